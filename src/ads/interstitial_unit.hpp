@@ -1,0 +1,38 @@
+// The interstitial unit on "fbinterstitial": loads one interstitial at a
+// time and shows it when asked, or starts a fresh load when none is ready.
+#pragma once
+
+#include "ads/base_scene.hpp"
+#include "platform/ads.hpp"
+
+namespace zamrosa {
+
+class InterstitialAdScene : public BaseScene {
+ public:
+  void created();
+  void destroyed();
+
+  void LoadInterstitial();
+  void ShowInterstitial();
+  void NextScene();
+
+  [[nodiscard]] bool loaded() const { return isLoaded; }
+  [[nodiscard]] bool closed() const { return didClose; }
+
+ private:
+  AdHandle interstitialAd;
+  bool isLoaded = false;
+  bool didClose = false;
+};
+
+inline constexpr HandlerInfo InterstitialAdScene_handlers[] = {
+    handler<&InterstitialAdScene::LoadInterstitial>("LoadInterstitial"),
+    handler<&InterstitialAdScene::ShowInterstitial>("ShowInterstitial"),
+    handler<&InterstitialAdScene::NextScene>("NextScene"),
+    handler<&InterstitialAdScene::LoadSettingsScene>("LoadSettingsScene"),
+};
+// Steady: the per-frame call acts only on the back key, which only input changes.
+inline constexpr ClassInfo InterstitialAdScene_info =
+    describe<InterstitialAdScene>("InterstitialAdScene", InterstitialAdScene_handlers, {}, true);
+
+}  // namespace zamrosa

@@ -1,0 +1,17 @@
+// The names by which the rest of the app reaches the ad hub and the ad units.
+#pragma once
+
+#include <string_view>
+
+namespace zamrosa {
+
+inline constexpr std::string_view kAdHub = "alladscallings";
+inline constexpr std::string_view kInterstitialUnit = "fbinterstitial";
+inline constexpr std::string_view kBannerUnit = "adsview";
+
+// The three ad requests; the hub treats them alike.
+inline constexpr std::string_view kAdmobads = "admobads";
+inline constexpr std::string_view kVireoadsCall = "vireoadsCall";
+inline constexpr std::string_view kStartappadsCall = "startappadsCall";
+
+}  // namespace zamrosa

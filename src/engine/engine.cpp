@@ -1,0 +1,507 @@
+#include "engine/engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/errors.hpp"
+#include "platform/prefs.hpp"
+
+namespace zamrosa {
+namespace {
+// App times are compared with this slack so that k/fps reaches a time that
+// was computed as a sum of other times.
+constexpr double kTimeSlack = 1e-9;
+}  // namespace
+
+Engine::Engine(SceneLibrary& scenes, EngineServices services, EventSink* events,
+               bool deterministic_loads)
+    : scenes_(scenes),
+      system_(services.system, events),
+      prefs_(services.prefs),
+      ads_(services.ads, events),
+      java_(services.java, events),
+      push_(services.push),
+      events_(events),
+      deterministic_loads_(deterministic_loads) {
+  inputs_.reserve(16);
+  inputs_now_.reserve(16);
+  delayed_.reserve(16);
+  due_now_.reserve(16);
+  tasks_.reserve(64);
+  draws_.reserve(8);
+  last_draws_.reserve(8);
+}
+
+Engine::~Engine() {
+  // Quitting or closing ends the app without further calls into it.
+  for (auto& t : tasks_)
+    if (t.handle) t.handle.destroy();
+  tasks_.clear();
+  scene_.reset();
+}
+
+void Engine::start() {
+  frame_ = 0;
+  switch_to(0, scenes_.prepare(0));
+}
+
+void Engine::post(std::function<void()> input) { inputs_.push_back(std::move(input)); }
+
+void Engine::run_frame(double now) {
+  if (quitting_ || !scene_) return;
+  now_ = now;
+  try {
+    stage_create();
+    stage_input();
+    stage_start();
+    stage_every_frame();
+    stage_delayed();
+    stage_tasks();
+    stage_gui();
+    stage_end();
+  } catch (const QuitSignal&) {
+    quitting_ = true;
+  }
+}
+
+void Engine::report(std::string_view kind, std::string_view detail) {
+  std::string line(kind);
+  line += " error in ";
+  line += current_class_.empty() ? std::string_view("engine") : current_class_;
+  if (!current_what_.empty()) {
+    line += '.';
+    line += current_what_;
+  }
+  line += ": ";
+  line += detail;
+  emit("error", line);
+}
+
+void Engine::report_current_exception(std::string_view where) {
+  const auto saved = current_what_;
+  if (!where.empty()) current_what_ = where;
+  try {
+    throw;
+  } catch (const NullReferenceError& e) {
+    report("null-reference", e.what());
+  } catch (const IndexError& e) {
+    report("index", e.what());
+  } catch (const JavaError& e) {
+    report("java", e.what());
+  } catch (const std::exception& e) {
+    report("error", e.what());
+  }
+  current_what_ = saved;
+}
+
+// --- stages -----------------------------------------------------------------
+
+void Engine::stage_create() {
+  Scene& s = *scene_;
+  if (!s.activation_dirty) return;
+  s.activation_dirty = false;
+  auto& pending = s.pending_create;
+  // Creation calls may switch objects on; those are created next frame.
+  std::size_t kept = 0;
+  const std::size_t count = pending.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto slot = pending[i];
+    BehaviourState& b = s.behaviours()[slot];
+    if (b.ended) continue;
+    if (!s.active_in_hierarchy(b.object)) {
+      pending[kept++] = slot;
+      continue;
+    }
+    b.created = true;
+    s.pending_start.push_back(slot);
+    if (auto hook = b.behaviour->class_info().hooks.created)
+      guarded(b.behaviour->class_info().name, "created", [&] { hook(*b.behaviour); });
+  }
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept),
+                pending.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void Engine::stage_input() {
+  inputs_now_.swap(inputs_);
+  for (auto& input : inputs_now_) input();
+  inputs_now_.clear();
+}
+
+void Engine::stage_start() {
+  Scene& s = *scene_;
+  auto& pending = s.pending_start;
+  if (pending.empty()) return;
+  std::size_t kept = 0;
+  const std::size_t count = pending.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto slot = pending[i];
+    BehaviourState& b = s.behaviours()[slot];
+    if (b.ended) continue;
+    if (!s.active_in_hierarchy(b.object)) {
+      pending[kept++] = slot;
+      continue;
+    }
+    b.started = true;
+    if (auto hook = b.behaviour->class_info().hooks.before_first_frame)
+      guarded(b.behaviour->class_info().name, "before_first_frame", [&] { hook(*b.behaviour); });
+  }
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept),
+                pending.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void Engine::stage_every_frame() {
+  Scene& s = *scene_;
+  for (const auto slot : s.every_frame) {
+    BehaviourState& b = s.behaviours()[slot];
+    if (!b.started || !s.usable(b)) continue;
+    guarded(b.behaviour->class_info().name, "every_frame",
+            [&] { b.behaviour->class_info().hooks.every_frame(*b.behaviour); });
+  }
+}
+
+void Engine::stage_delayed() {
+  if (delayed_.empty()) return;
+  // Take out everything due now first: calls made from here on are for later frames.
+  std::size_t kept = 0;
+  for (auto& d : delayed_) {
+    if (d.due <= now_ + kTimeSlack && d.min_frame <= frame_)
+      due_now_.push_back(d);
+    else
+      delayed_[kept++] = d;
+  }
+  delayed_.resize(kept);
+  for (const auto& d : due_now_) {
+    if (!d.owner.valid()) continue;  // its object ended first
+    guarded(d.behaviour->class_info().name, d.handler->name,
+            [&] { d.handler->call(*d.behaviour); });
+  }
+  due_now_.clear();
+}
+
+bool Engine::task_ready(const TaskEntry& t) {
+  if (frame_ < t.min_frame) return false;
+  const TaskWait& wait = t.handle.promise().wait;
+  switch (wait.kind) {
+    case TaskWait::Kind::none:
+      return true;
+    case TaskWait::Kind::seconds:
+      return now_ + kTimeSlack >= t.due;
+    case TaskWait::Kind::until: {
+      bool holds = false;
+      guarded(t.cls, t.name, [&] { holds = wait.until(); });
+      return holds;
+    }
+  }
+  return false;
+}
+
+void Engine::stage_tasks() {
+  const std::size_t count = tasks_.size();
+  bool finished_any = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    TaskEntry& t = tasks_[i];
+    if (!t.owner.valid()) {
+      t.handle.destroy();
+      t.handle = {};
+      finished_any = true;
+      continue;
+    }
+    if (!task_ready(t)) continue;
+    const Task::Handle h = t.handle;
+    guarded(t.cls, t.name, [&] {
+      h.resume();
+      if (h.promise().error) std::rethrow_exception(std::exchange(h.promise().error, {}));
+    });
+    TaskEntry& after = tasks_[i];  // resumption may have started tasks and moved the list
+    if (h.done()) {
+      h.destroy();
+      after.handle = {};
+      finished_any = true;
+    } else {
+      after.min_frame = frame_ + 1;
+      after.due = now_ + h.promise().wait.seconds;
+    }
+  }
+  if (finished_any)
+    tasks_.erase(
+        std::remove_if(tasks_.begin(), tasks_.end(), [](const TaskEntry& t) { return !t.handle; }),
+        tasks_.end());
+}
+
+void Engine::stage_gui() {
+  Scene& s = *scene_;
+  draws_.clear();
+  for (const auto slot : s.gui) {
+    BehaviourState& b = s.behaviours()[slot];
+    if (!b.started || !s.usable(b)) continue;
+    guarded(b.behaviour->class_info().name, "gui",
+            [&] { b.behaviour->class_info().hooks.gui(*b.behaviour); });
+  }
+  if (draws_ != last_draws_) {
+    if (events_ != nullptr) {
+      std::string detail;
+      for (const auto& d : draws_) {
+        if (!detail.empty()) detail += "; ";
+        detail += pictures_[d.picture] + " " + std::to_string(static_cast<int>(d.rect.x)) + " " +
+                  std::to_string(static_cast<int>(d.rect.y)) + " " +
+                  std::to_string(static_cast<int>(d.rect.w)) + " " +
+                  std::to_string(static_cast<int>(d.rect.h));
+      }
+      emit("gui", detail);
+    }
+    last_draws_.swap(draws_);
+  }
+}
+
+void Engine::stage_end() {
+  std::optional<std::pair<int, std::shared_ptr<const PreparedScene>>> next;
+  if (load_now_) {
+    const int index = *load_now_;
+    load_now_.reset();
+    if (background_) background_.reset();  // an at-once load overrides it (waits for the thread)
+    try {
+      next.emplace(index, scenes_.prepare(index));
+    } catch (const SceneError& e) {
+      report("scene", e.what());
+    }
+  } else if (background_ && frame_ > background_->requested &&
+             (deterministic_loads_ ||
+              background_->ready.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+    const int index = background_->index;
+    try {
+      next.emplace(index, background_->ready.get());
+    } catch (const SceneError& e) {
+      report("scene", e.what());
+    }
+    background_.reset();
+  }
+  ++frame_;
+  if (next) switch_to(next->first, std::move(next->second));
+}
+
+// --- scenes -----------------------------------------------------------------
+
+std::uint32_t Engine::picture_id(const std::string& path) {
+  for (std::uint32_t i = 0; i < pictures_.size(); ++i)
+    if (pictures_[i] == path) return i;
+  pictures_.push_back(path);
+  return static_cast<std::uint32_t>(pictures_.size() - 1);
+}
+
+void Engine::teardown() {
+  if (!scene_) return;
+  Scene& s = *scene_;
+  for (auto& b : s.behaviours()) {
+    if (b.ended) continue;
+    b.ended = true;
+    if (b.created && b.behaviour->class_info().hooks.destroyed != nullptr)
+      guarded(b.behaviour->class_info().name, "destroyed",
+              [&] { b.behaviour->class_info().hooks.destroyed(*b.behaviour); });
+  }
+  for (auto& t : tasks_)
+    if (t.handle) t.handle.destroy();
+  tasks_.clear();
+  delayed_.clear();
+  scene_.reset();
+}
+
+void Engine::switch_to(int index, std::shared_ptr<const PreparedScene> prepared) {
+  teardown();
+  std::vector<std::uint32_t> ids;
+  ids.reserve(prepared->pictures.size());
+  for (const auto& path : prepared->pictures) ids.push_back(picture_id(path));
+  scene_ = std::make_unique<Scene>(*this, std::move(prepared), index, ids);
+  emit("scene", std::string(scene_->name()) + " " + std::to_string(index));
+}
+
+void Engine::load_scene(int index) {
+  if (index < 0 || index >= scenes_.size()) {
+    report("scene", "no scene at index " + std::to_string(index) + " in the scene list");
+    return;
+  }
+  load_now_ = index;
+}
+
+void Engine::load_scene(std::string_view name) {
+  const auto index = scenes_.index_of(name);
+  if (!index) {
+    report("scene", "no scene named \"" + std::string(name) + "\" in the scene list");
+    return;
+  }
+  load_now_ = *index;
+}
+
+void Engine::load_scene_in_background(int index) {
+  if (index < 0 || index >= scenes_.size()) {
+    report("scene", "no scene at index " + std::to_string(index) + " in the scene list");
+    return;
+  }
+  if (background_) return;  // one background load at a time; the first one stands
+  background_.emplace(BackgroundLoad{index, frame_, std::async(std::launch::async, [this, index] {
+                                       return scenes_.prepare(index);
+                                     })});
+}
+
+// --- objects, calls and tasks -----------------------------------------------
+
+ObjectRef Engine::find(std::string_view name) {
+  if (auto found = scene_->find(name)) return *found;
+  throw NullReferenceError("no active object named \"" + std::string(name) + "\"");
+}
+
+void Engine::call_on(BehaviourState& b, const HandlerInfo& h) {
+  guarded(b.behaviour->class_info().name, h.name, [&] { h.call(*b.behaviour); });
+}
+
+void Engine::broadcast(ObjectRef target, std::string_view message) {
+  Scene& s = *scene_;
+  s.object(target);  // raises for a dead or unassigned target
+  if (events_ != nullptr) emit("send", std::string(target.name()) + " " + std::string(message));
+  // The target itself, then its active children, depth first.
+  std::vector<std::uint32_t> stack{target.index()};
+  while (!stack.empty()) {
+    const auto index = stack.back();
+    stack.pop_back();
+    const ObjectState& o = s.object_at(index);
+    if (!o.alive) continue;
+    for (const auto slot : o.behaviours) {
+      BehaviourState& b = s.behaviours()[slot];
+      if (b.ended) continue;
+      if (const HandlerInfo* h = b.behaviour->class_info().find_handler(message)) call_on(b, *h);
+    }
+    for (auto it = o.children.rbegin(); it != o.children.rend(); ++it)
+      if (s.object_at(*it).alive && s.object_at(*it).active_self) stack.push_back(*it);
+  }
+}
+
+void Engine::invoke(Behaviour& self, std::string_view handler, double seconds) {
+  const HandlerInfo* h = self.class_info().find_handler(handler);
+  if (h == nullptr)
+    throw std::runtime_error("class " + std::string(self.class_info().name) + " has no handler \"" +
+                             std::string(handler) + "\" to call later");
+  Delayed d{now_ + seconds, frame_ + 1, delayed_seq_++, self.game_object(), &self, h};
+  delayed_.push_back(d);
+  // Due calls run in time order, and in the order asked for at equal times.
+  std::stable_sort(delayed_.begin(), delayed_.end(),
+                   [](const Delayed& a, const Delayed& b) { return a.due < b.due; });
+}
+
+void Engine::start_task(Behaviour& self, std::string_view name, Task task) {
+  Task::Handle h = task.release();
+  if (!h) return;
+  // The first step runs now, inside the caller; an error in it ends the caller.
+  h.resume();
+  if (h.promise().error) {
+    auto error = std::exchange(h.promise().error, {});
+    h.destroy();
+    std::rethrow_exception(error);
+  }
+  if (h.done()) {
+    h.destroy();
+    return;
+  }
+  tasks_.push_back({h, self.game_object(), self.class_info().name, name, frame_ + 1,
+                    now_ + h.promise().wait.seconds});
+}
+
+void Engine::draw_texture(Rect rect, TextureRef texture) {
+  if (!texture.assigned()) return;  // an unset picture draws nothing
+  draws_.push_back({rect, texture.id()});
+}
+
+void Engine::quit() {
+  system_.quit();
+  throw QuitSignal{};
+}
+
+// --- inputs -----------------------------------------------------------------
+
+void Engine::click(const ObjectRef& button) {
+  Scene& s = *scene_;
+  if (!s.valid(button) || !s.active_in_hierarchy(button.index())) return;
+  const ObjectState& o = s.object_at(button.index());
+  if (!o.prepared->button) return;
+  for (const auto& binding : o.prepared->on_click) {
+    for (const auto slot : s.object_at(binding.object).behaviours) {
+      BehaviourState& b = s.behaviours()[slot];
+      if (!b.ended && &b.behaviour->class_info() == binding.cls) call_on(b, *binding.handler);
+    }
+  }
+  // Listeners may be added while clicking; run the ones there now.
+  const std::size_t count = o.listeners.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    auto listener = s.object_at(button.index()).listeners[i];
+    guarded("button", std::string_view(o.prepared->name), listener);
+  }
+}
+
+int Engine::call_handler(const ObjectRef& target, const ClassInfo* only, std::string_view handler) {
+  Scene& s = *scene_;
+  if (!s.valid(target)) return 0;
+  int called = 0;
+  for (const auto slot : s.object_at(target.index()).behaviours) {
+    BehaviourState& b = s.behaviours()[slot];
+    if (b.ended || (only != nullptr && &b.behaviour->class_info() != only)) continue;
+    if (const HandlerInfo* h = b.behaviour->class_info().find_handler(handler)) {
+      call_on(b, *h);
+      ++called;
+    }
+  }
+  return called;
+}
+
+void Engine::focus_changed(bool focus) {
+  Scene& s = *scene_;
+  for (const auto slot : s.focus) {
+    BehaviourState& b = s.behaviours()[slot];
+    if (!b.created || !s.usable(b)) continue;
+    guarded(b.behaviour->class_info().name, "focus_changed",
+            [&] { b.behaviour->class_info().hooks.focus_changed(*b.behaviour, focus); });
+  }
+}
+
+void Engine::screen_changed() {
+  Scene& s = *scene_;
+  for (const auto slot : s.rect) {
+    BehaviourState& b = s.behaviours()[slot];
+    if (!b.created || !s.usable(b)) continue;
+    guarded(b.behaviour->class_info().name, "rect_changed",
+            [&] { b.behaviour->class_info().hooks.rect_changed(*b.behaviour); });
+  }
+}
+
+// --- idling -----------------------------------------------------------------
+
+bool Engine::frame_needed() const {
+  if (quitting_ || !scene_) return false;
+  const Scene& s = *scene_;
+  if (!inputs_.empty() || load_now_ || background_) return true;
+  if (s.activation_dirty || !s.pending_start.empty()) return true;
+  for (const auto& t : tasks_) {
+    const auto kind = t.handle.promise().wait.kind;
+    if (kind != TaskWait::Kind::seconds) return true;  // next frame, or a condition to test
+  }
+  // A per-frame or GUI call of a class that is not steady may change things
+  // by itself.
+  for (const auto slot : s.every_frame) {
+    const BehaviourState& b = s.behaviours()[slot];
+    if (s.usable(b) && !b.behaviour->class_info().steady) return true;
+  }
+  for (const auto slot : s.gui) {
+    const BehaviourState& b = s.behaviours()[slot];
+    if (s.usable(b) && !b.behaviour->class_info().steady) return true;
+  }
+  return false;
+}
+
+std::optional<double> Engine::next_due() const {
+  std::optional<double> due;
+  for (const auto& d : delayed_) due = due ? std::min(*due, d.due) : d.due;
+  for (const auto& t : tasks_)
+    if (t.handle.promise().wait.kind == TaskWait::Kind::seconds)
+      due = due ? std::min(*due, t.due) : t.due;
+  return due;
+}
+
+}  // namespace zamrosa

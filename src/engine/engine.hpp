@@ -1,0 +1,190 @@
+// The runtime: one current scene, run frame by frame in a fixed order (see
+// docs/engine.md), with delayed calls, tasks, scene loads and the error
+// dispatcher. Hosts drive it with run_frame() and feed it inputs with post().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/events.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_file.hpp"
+#include "engine/traced.hpp"
+#include "platform/runtime.hpp"
+
+namespace zamrosa {
+
+struct EngineServices {
+  System& system;
+  Prefs& prefs;
+  AdSdk& ads;
+  JavaBridge& java;
+  PushClient& push;
+};
+
+struct Draw {
+  Rect rect;
+  std::uint32_t picture = 0;
+  bool operator==(const Draw&) const = default;
+};
+
+class Engine final : public Runtime {
+ public:
+  // `events` may be null. With `deterministic_loads` a background load takes
+  // over at the end of the frame after the one that asked for it (the
+  // headless host); otherwise at the first frame boundary once it is ready.
+  Engine(SceneLibrary& scenes, EngineServices services, EventSink* events,
+         bool deterministic_loads);
+  ~Engine() override;
+
+  // Opens scene index 0 as frame 0. Throws SceneError for a bad start scene.
+  void start();
+  // Runs one frame at app time `now` (seconds since start).
+  void run_frame(double now);
+  [[nodiscard]] bool quitting() const { return quitting_; }
+  [[nodiscard]] std::uint64_t frame() const { return frame_; }
+  [[nodiscard]] double now() const { return now_; }
+
+  // Queues an input for the input stage of the next frame.
+  void post(std::function<void()> input);
+
+  // Inputs, delivered from inside posted closures.
+  void click(const ObjectRef& button);
+  // Calls `handler` on `only` or, when null, on every behaviour of the object
+  // that has it. Returns how many handlers were called.
+  int call_handler(const ObjectRef& target, const ClassInfo* only, std::string_view handler);
+  void focus_changed(bool focus);
+  void screen_changed();
+
+  // Runs app code `fn`, reporting any error it raises as `cls.what`.
+  template <class F>
+  void guarded(std::string_view cls, std::string_view what, F&& fn);
+
+  [[nodiscard]] Scene* scene() { return scene_.get(); }
+  [[nodiscard]] SceneLibrary& library() { return scenes_; }
+  [[nodiscard]] const std::vector<Draw>& draws() const { return draws_; }
+  [[nodiscard]] const std::string& picture_path(std::uint32_t id) const { return pictures_[id]; }
+  [[nodiscard]] std::uint32_t picture_id(const std::string& path);
+  [[nodiscard]] EventSink* events() const { return events_; }
+
+  // What the idle-aware loop asks: whether the next frame could change
+  // anything, and if not, the app time at which something comes due.
+  [[nodiscard]] bool frame_needed() const;
+  [[nodiscard]] std::optional<double> next_due() const;
+
+  // Runtime
+  ObjectRef find(std::string_view name) override;
+  void broadcast(ObjectRef target, std::string_view message) override;
+  void load_scene(int index) override;
+  void load_scene(std::string_view name) override;
+  void load_scene_in_background(int index) override;
+  void invoke(Behaviour& self, std::string_view handler, double seconds) override;
+  void start_task(Behaviour& self, std::string_view name, Task task) override;
+  void draw_texture(Rect rect, TextureRef texture) override;
+  [[noreturn]] void quit() override;
+  void report_current_exception(std::string_view where) override;
+  Prefs& prefs() override { return prefs_; }
+  System& system() override { return system_; }
+  AdSdk& ads() override { return ads_; }
+  JavaBridge& java() override { return java_; }
+  PushClient& push() override { return push_; }
+
+  void emit(std::string_view kind, std::string_view detail) const {
+    if (events_ != nullptr) events_->event(kind, detail);
+  }
+
+ private:
+  struct Delayed {
+    double due;
+    std::uint64_t min_frame;
+    std::uint64_t seq;
+    ObjectRef owner;
+    Behaviour* behaviour;
+    const HandlerInfo* handler;
+  };
+  struct TaskEntry {
+    Task::Handle handle;
+    ObjectRef owner;
+    std::string_view cls;
+    std::string_view name;
+    std::uint64_t min_frame;
+    double due;
+  };
+  struct BackgroundLoad {
+    int index;
+    std::uint64_t requested;
+    std::future<std::shared_ptr<const PreparedScene>> ready;
+  };
+  struct QuitSignal {};
+
+  void report(std::string_view kind, std::string_view detail);
+  void stage_create();
+  void stage_input();
+  void stage_start();
+  void stage_every_frame();
+  void stage_delayed();
+  void stage_tasks();
+  void stage_gui();
+  void stage_end();
+  void switch_to(int index, std::shared_ptr<const PreparedScene> prepared);
+  void teardown();
+  void schedule(TaskEntry entry);
+  bool task_ready(const TaskEntry& t);
+  void call_on(BehaviourState& b, const HandlerInfo& h);
+
+  SceneLibrary& scenes_;
+  TracedSystem system_;
+  Prefs& prefs_;
+  TracedAds ads_;
+  TracedJava java_;
+  PushClient& push_;
+  EventSink* events_;
+  bool deterministic_loads_;
+
+  std::unique_ptr<Scene> scene_;
+  std::uint64_t frame_ = 0;
+  double now_ = 0;
+  bool quitting_ = false;
+
+  std::vector<std::function<void()>> inputs_, inputs_now_;
+  std::vector<Delayed> delayed_, due_now_;
+  std::uint64_t delayed_seq_ = 0;
+  std::vector<TaskEntry> tasks_;
+  std::vector<Draw> draws_, last_draws_;
+  std::vector<std::string> pictures_;
+
+  std::optional<int> load_now_;
+  std::optional<BackgroundLoad> background_;
+
+  // The call being dispatched, for reports made from inside it.
+  std::string_view current_class_, current_what_;
+};
+
+template <class F>
+void Engine::guarded(std::string_view cls, std::string_view what, F&& fn) {
+  const auto saved_class = current_class_;
+  const auto saved_what = current_what_;
+  current_class_ = cls;
+  current_what_ = what;
+  try {
+    fn();
+  } catch (const NullReferenceError& e) {
+    report("null-reference", e.what());
+  } catch (const IndexError& e) {
+    report("index", e.what());
+  } catch (const JavaError& e) {
+    report("java", e.what());
+  } catch (const std::exception& e) {
+    report("error", e.what());
+  }
+  current_class_ = saved_class;
+  current_what_ = saved_what;
+}
+
+}  // namespace zamrosa

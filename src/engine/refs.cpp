@@ -1,0 +1,57 @@
+// The handles' operations, carried out by the scene they belong to.
+#include <string>
+
+#include "engine/engine.hpp"
+#include "engine/scene.hpp"
+#include "platform/errors.hpp"
+
+namespace zamrosa {
+
+namespace {
+Scene& scene_of(const ObjectRef& ref) {
+  if (ref.scene() == nullptr) throw NullReferenceError("the object reference is not assigned");
+  return *ref.scene();
+}
+}  // namespace
+
+bool ObjectRef::valid() const { return scene_ != nullptr && scene_->valid(*this); }
+
+void ObjectRef::set_active(bool active) const { scene_of(*this).set_active(*this, active); }
+
+bool ObjectRef::active_self() const { return scene_of(*this).object(*this).active_self; }
+
+std::string_view ObjectRef::name() const { return scene_of(*this).object(*this).prepared->name; }
+
+void ObjectRef::destroy() const { scene_of(*this).destroy(*this); }
+
+const ObjectRef& ObjectList::at(int i) const {
+  if (!assigned_) throw NullReferenceError("the list is not assigned");
+  if (i < 0 || i >= size())
+    throw IndexError("index " + std::to_string(i) + " is outside a list of " +
+                     std::to_string(size()));
+  return items_[static_cast<std::size_t>(i)];
+}
+
+void ButtonRef::add_listener(std::function<void()> listener) const {
+  ObjectState& o = scene_of(object_).object(object_);
+  if (!o.prepared->button) throw NullReferenceError("the object carries no button");
+  o.listeners.push_back(std::move(listener));
+}
+
+void Behaviour::send(std::string_view object, std::string_view message) const {
+  runtime_->broadcast(runtime_->find(object), message);
+}
+
+void Behaviour::invoke(std::string_view handler, double seconds) {
+  runtime_->invoke(*this, handler, seconds);
+}
+
+void Behaviour::start_task(std::string_view name, Task task) {
+  runtime_->start_task(*this, name, std::move(task));
+}
+
+Prefs& Behaviour::prefs() const { return runtime_->prefs(); }
+
+System& Behaviour::system() const { return runtime_->system(); }
+
+}  // namespace zamrosa

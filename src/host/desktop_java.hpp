@@ -1,0 +1,64 @@
+// The desktop stand-in for the Java bridge. It knows the few classes the
+// share uses and answers like the handset would: "android.content.Intent"
+// with its action and extra constants, its setters and "createChooser", and
+// a foreground activity whose "startActivity" opens a share sheet. Anything
+// else raises a JavaError, as a missing class or method would.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/java.hpp"
+
+namespace zamrosa {
+
+struct ShareSheet {
+  std::string title;
+  std::string subject;
+  std::string text;
+};
+
+class DesktopJavaBridge final : public JavaBridge {
+ public:
+  JavaClass find_class(std::string_view name) override;
+  JavaObject new_object(std::string_view class_name, std::span<const JavaArg> args) override;
+  std::string static_text(JavaClass cls, std::string_view field) override;
+  JavaObject static_object(JavaClass cls, std::string_view field) override;
+  JavaObject call_object(JavaObject target, std::string_view method,
+                         std::span<const JavaArg> args) override;
+  JavaObject call_static_object(JavaClass cls, std::string_view method,
+                                std::span<const JavaArg> args) override;
+  void call_void(JavaObject target, std::string_view method,
+                 std::span<const JavaArg> args) override;
+  JavaObject current_activity() override;
+
+  // The sheet that the last chooser opened, until the user closes it.
+  [[nodiscard]] const std::optional<ShareSheet>& sheet() const { return sheet_; }
+  void close_sheet() { sheet_.reset(); }
+  // Makes the next call naming `name` (a class, field or method) fail, so
+  // that the app's failure path can be tried.
+  void fail_next(std::string name) { fail_next_ = std::move(name); }
+
+ private:
+  struct Object {
+    std::string class_name;
+    std::string action;
+    std::string type;
+    std::map<std::string, std::string> extras;
+    std::optional<std::uint32_t> target;  // a chooser's intent
+    std::string title;                    // a chooser's title
+  };
+  void check_fail(std::string_view name);
+  Object& object(JavaObject o);
+  JavaObject add(Object o);
+
+  std::vector<std::string> classes_;
+  std::vector<Object> objects_;
+  std::optional<std::uint32_t> activity_;
+  std::optional<ShareSheet> sheet_;
+  std::string fail_next_;
+};
+
+}  // namespace zamrosa

@@ -1,0 +1,103 @@
+// The headless host: the engine with the desktop stand-ins, no window, and
+// an app clock that advances exactly 1/fps per frame.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "engine/engine.hpp"
+#include "engine/prefs_store.hpp"
+#include "engine/registry.hpp"
+#include "host/desktop_java.hpp"
+#include "host/push_client.hpp"
+#include "host/test_ads.hpp"
+#include "host/trace.hpp"
+#include "platform/system.hpp"
+
+namespace zamrosa {
+
+class HeadlessSystem final : public System {
+ public:
+  HeadlessSystem(ScreenSize screen, bool android, bool editor)
+      : screen_(screen), android_(android), editor_(editor) {}
+
+  void set_sleep_timeout(int timeout) override { sleep_timeout_ = timeout; }
+  [[nodiscard]] ScreenSize screen() const override { return screen_; }
+  [[nodiscard]] ScreenOrientation orientation() const override {
+    return screen_.width > screen_.height ? ScreenOrientation::landscape_left
+                                          : ScreenOrientation::portrait;
+  }
+  [[nodiscard]] bool is_android() const override { return android_; }
+  [[nodiscard]] bool key_held(int key_code) const override { return held_.contains(key_code); }
+  [[nodiscard]] bool in_editor() const override { return editor_; }
+  void set_activity_indicator_style(int) override {}
+  void start_activity_indicator() override {}
+  void open_url(std::string_view) override {}
+  void log(std::string_view) override {}
+  void quit() override { quit_ = true; }
+
+  void set_screen(ScreenSize screen) { screen_ = screen; }
+  void set_key(int key_code, bool down) {
+    if (down)
+      held_.insert(key_code);
+    else
+      held_.erase(key_code);
+  }
+  [[nodiscard]] int sleep_timeout() const { return sleep_timeout_; }
+
+ private:
+  ScreenSize screen_;
+  bool android_;
+  bool editor_;
+  std::set<int> held_;
+  int sleep_timeout_ = 0;
+  bool quit_ = false;
+};
+
+struct HeadlessOptions {
+  std::filesystem::path scenes;
+  std::optional<std::filesystem::path> prefs;  // none: kept in memory
+  int fps = 60;
+  ScreenSize screen{1080, 1920};
+  bool android = false;
+  bool editor = false;
+};
+
+class HeadlessHost {
+ public:
+  // Reads the scene list and checks every scene file (SceneError when one is
+  // bad), then opens scene index 0 as frame 0. `trace` may be null.
+  HeadlessHost(const HeadlessOptions& options, ClassRegistry classes, std::ostream* trace);
+
+  // Runs one frame at app time frame/fps.
+  void run_frame();
+  void run_frames(int count);
+  // Frames that make the app clock advance by `seconds`.
+  [[nodiscard]] int frames_for(double seconds) const;
+
+  Engine& engine() { return engine_; }
+  HeadlessSystem& system() { return system_; }
+  TestAdNetwork& ads() { return ads_; }
+  DesktopJavaBridge& java() { return java_; }
+  DesktopPushClient& push() { return push_; }
+  PrefsStore& prefs() { return prefs_; }
+  TracePrinter& trace() { return trace_; }
+  [[nodiscard]] int fps() const { return fps_; }
+
+ private:
+  ClassRegistry classes_;
+  TracePrinter trace_;
+  SceneLibrary library_;
+  HeadlessSystem system_;
+  PrefsStore prefs_;
+  TestAdNetwork ads_;
+  DesktopJavaBridge java_;
+  DesktopPushClient push_;
+  Engine engine_;
+  int fps_;
+};
+
+}  // namespace zamrosa

@@ -1,0 +1,55 @@
+// The headless script: one command a line, read and checked as a whole
+// before anything runs (see docs/headless.md for the commands).
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zamrosa {
+
+class HeadlessHost;
+
+// A line that cannot be read, or a target that cannot be found when its
+// line runs: exit status 2.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An `expect` that did not hold: exit status 1.
+class ExpectationFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// NAME, @Class, @Class.field or @Class.field[i].
+struct Target {
+  std::string name;  // an object name, or the class after '@'
+  bool by_class = false;
+  std::string field;
+  std::optional<int> index;
+};
+
+struct ScriptLine {
+  int number = 0;
+  std::string text;
+  std::vector<std::string> words;  // the command split at spaces
+  std::string rest;                // everything after the first two words (texts with spaces)
+  std::optional<Target> target;
+};
+
+struct Script {
+  std::string name;
+  std::vector<ScriptLine> lines;
+};
+
+// Throws ScriptError naming the line for anything it cannot read.
+Script read_script(std::istream& in, std::string name);
+
+// Runs every line; throws ExpectationFailed or ScriptError.
+void run_script(const Script& script, HeadlessHost& host);
+
+}  // namespace zamrosa

@@ -1,0 +1,36 @@
+#include "host/trace.hpp"
+
+#include "engine/engine.hpp"
+
+namespace zamrosa {
+
+std::string trace_escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
+void TracePrinter::event(std::string_view kind, std::string_view detail) {
+  if (kind == "log")
+    logs_.emplace_back(detail);
+  else if (kind == "error")
+    ++errors_;
+  else if (kind == "url")
+    last_url_ = std::string(detail);
+  else if (kind == "quit")
+    quit_ = true;
+  if (out_ == nullptr) return;
+  *out_ << (engine_ != nullptr ? engine_->frame() : 0) << ' ' << kind;
+  if (!detail.empty()) *out_ << ' ' << trace_escape(detail);
+  *out_ << '\n';
+}
+
+}  // namespace zamrosa

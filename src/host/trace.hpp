@@ -1,0 +1,41 @@
+// The headless trace: one line per event, "FRAME KIND DETAIL", with line
+// feeds in DETAIL written as \n. The format is described in docs/headless.md;
+// scripts, tests and other tools read it, so it stays stable.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/events.hpp"
+
+namespace zamrosa {
+
+class Engine;
+
+class TracePrinter final : public EventSink {
+ public:
+  explicit TracePrinter(std::ostream* out) : out_(out) {}
+  void attach(const Engine* engine) { engine_ = engine; }
+  void event(std::string_view kind, std::string_view detail) override;
+
+  // The app's log lines since the last call.
+  std::vector<std::string> take_logs() { return std::exchange(logs_, {}); }
+  [[nodiscard]] int errors() const { return errors_; }
+  [[nodiscard]] const std::string& last_url() const { return last_url_; }
+  [[nodiscard]] bool quit_seen() const { return quit_; }
+
+ private:
+  std::ostream* out_;
+  const Engine* engine_ = nullptr;
+  std::vector<std::string> logs_;
+  int errors_ = 0;
+  std::string last_url_;
+  bool quit_ = false;
+};
+
+// Writes line feeds and carriage returns as \n and \r.
+std::string trace_escape(std::string_view text);
+
+}  // namespace zamrosa

@@ -1,0 +1,16 @@
+#include "lessons/unlock.hpp"
+
+namespace zamrosa {
+
+void unlockLocked::created() {
+  for (int m = 0; m < kUnlockKeys; ++m) keys_[m] = prefs().key(kProgressKeys[m]);
+}
+
+void unlockLocked::every_frame() {
+  // Key m unlocks overlays 0 to m; each key is read afresh every frame.
+  for (int m = 0; m < kUnlockKeys; ++m)
+    if (prefs().get_int(keys_[m]) == kUnlocked)
+      for (int overlay = 0; overlay <= m; ++overlay) allLockedButtons.at(overlay).set_active(false);
+}
+
+}  // namespace zamrosa

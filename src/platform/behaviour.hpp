@@ -1,0 +1,178 @@
+// The base of every app behaviour and the description each class gives of
+// itself: its name, its handlers and fields by name, and the calls it takes.
+//
+// A class declares one `static constexpr ClassInfo info = describe<C>(...)`
+// beside its definition. The engine reads nothing else: a behaviour gets a
+// call only when its class defines the matching member, so a class without
+// `every_frame()` costs nothing per frame.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/refs.hpp"
+#include "platform/task.hpp"
+
+namespace zamrosa {
+
+class Behaviour;
+class Runtime;
+class Prefs;
+class System;
+
+enum class FieldKind { object, object_list, texture, button, boolean, integer, text };
+
+struct HandlerInfo {
+  std::string_view name;
+  void (*call)(Behaviour&);
+};
+
+struct FieldInfo {
+  std::string_view name;
+  FieldKind kind;
+  void* (*address)(Behaviour&);
+};
+
+// The engine's calls, each null when the class does not define it.
+struct Hooks {
+  void (*created)(Behaviour&) = nullptr;             // the first time its object is active
+  void (*before_first_frame)(Behaviour&) = nullptr;  // once, before its first every_frame
+  void (*every_frame)(Behaviour&) = nullptr;
+  void (*gui)(Behaviour&) = nullptr;  // the immediate-mode drawing pass
+  void (*focus_changed)(Behaviour&, bool) = nullptr;
+  void (*rect_changed)(Behaviour&) = nullptr;  // its object's on-screen size changed
+  void (*destroyed)(Behaviour&) = nullptr;
+};
+
+struct ClassInfo {
+  std::string_view name;
+  std::unique_ptr<Behaviour> (*create)(const ClassInfo&);
+  std::span<const HandlerInfo> handlers;
+  std::span<const FieldInfo> fields;
+  Hooks hooks;
+  // Per-class constants of a table-driven family; null for ordinary classes.
+  const void* constants = nullptr;
+  // True when every_frame() and gui() are functions of state that only other
+  // calls change: repeating them with nothing else run in between has no
+  // effect. The window host's idle loop relies on it.
+  bool steady = false;
+
+  [[nodiscard]] const HandlerInfo* find_handler(std::string_view handler) const {
+    for (const auto& h : handlers)
+      if (h.name == handler) return &h;
+    return nullptr;
+  }
+  [[nodiscard]] const FieldInfo* find_field(std::string_view field) const {
+    for (const auto& f : fields)
+      if (f.name == field) return &f;
+    return nullptr;
+  }
+};
+
+class Behaviour {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour&) = delete;
+  Behaviour& operator=(const Behaviour&) = delete;
+  virtual ~Behaviour() = default;
+
+  [[nodiscard]] const ObjectRef& game_object() const { return self_; }
+  [[nodiscard]] const ClassInfo& class_info() const { return *class_; }
+
+ protected:
+  // Looks up the active object `object` and broadcasts `message` to it.
+  void send(std::string_view object, std::string_view message) const;
+  // Calls `handler` of this behaviour after `seconds` of app time.
+  void invoke(std::string_view handler, double seconds);
+  // Starts `task`, owned by this behaviour's object; its first step runs now.
+  void start_task(std::string_view name, Task task);
+  [[nodiscard]] Runtime& runtime() const { return *runtime_; }
+  [[nodiscard]] Prefs& prefs() const;
+  [[nodiscard]] System& system() const;
+
+ private:
+  friend class Scene;
+  Runtime* runtime_ = nullptr;
+  const ClassInfo* class_ = nullptr;
+  ObjectRef self_;
+};
+
+namespace detail {
+template <class T>
+struct member_of;
+template <class C, class T>
+struct member_of<T C::*> {
+  using owner = C;
+  using type = T;
+};
+
+template <class T>
+constexpr FieldKind kind_of() {
+  if constexpr (std::is_same_v<T, ObjectRef>)
+    return FieldKind::object;
+  else if constexpr (std::is_same_v<T, ObjectList>)
+    return FieldKind::object_list;
+  else if constexpr (std::is_same_v<T, TextureRef>)
+    return FieldKind::texture;
+  else if constexpr (std::is_same_v<T, ButtonRef>)
+    return FieldKind::button;
+  else if constexpr (std::is_same_v<T, bool>)
+    return FieldKind::boolean;
+  else if constexpr (std::is_same_v<T, int>)
+    return FieldKind::integer;
+  else {
+    static_assert(std::is_same_v<T, std::string>, "unsupported field type");
+    return FieldKind::text;
+  }
+}
+
+template <class C>
+std::unique_ptr<Behaviour> make(const ClassInfo&) {
+  return std::make_unique<C>();
+}
+}  // namespace detail
+
+template <auto Method>
+constexpr HandlerInfo handler(std::string_view name) {
+  using C = typename detail::member_of<decltype(Method)>::owner;
+  return {name, [](Behaviour& b) { (static_cast<C&>(b).*Method)(); }};
+}
+
+template <auto Member>
+constexpr FieldInfo field(std::string_view name) {
+  using M = detail::member_of<decltype(Member)>;
+  using C = typename M::owner;
+  return {name, detail::kind_of<typename M::type>(),
+          [](Behaviour& b) -> void* { return &(static_cast<C&>(b).*Member); }};
+}
+
+template <class C>
+constexpr Hooks hooks_of() {
+  Hooks h;
+  if constexpr (requires(C & c) { c.created(); })
+    h.created = [](Behaviour& b) { static_cast<C&>(b).created(); };
+  if constexpr (requires(C & c) { c.before_first_frame(); })
+    h.before_first_frame = [](Behaviour& b) { static_cast<C&>(b).before_first_frame(); };
+  if constexpr (requires(C & c) { c.every_frame(); })
+    h.every_frame = [](Behaviour& b) { static_cast<C&>(b).every_frame(); };
+  if constexpr (requires(C & c) { c.gui(); })
+    h.gui = [](Behaviour& b) { static_cast<C&>(b).gui(); };
+  if constexpr (requires(C & c) { c.focus_changed(true); })
+    h.focus_changed = [](Behaviour& b, bool f) { static_cast<C&>(b).focus_changed(f); };
+  if constexpr (requires(C & c) { c.rect_changed(); })
+    h.rect_changed = [](Behaviour& b) { static_cast<C&>(b).rect_changed(); };
+  if constexpr (requires(C & c) { c.destroyed(); })
+    h.destroyed = [](Behaviour& b) { static_cast<C&>(b).destroyed(); };
+  return h;
+}
+
+// The description of an ordinary behaviour class C.
+template <class C>
+constexpr ClassInfo describe(std::string_view name, std::span<const HandlerInfo> handlers = {},
+                             std::span<const FieldInfo> fields = {}, bool steady = false) {
+  return ClassInfo{name, &detail::make<C>, handlers, fields, hooks_of<C>(), nullptr, steady};
+}
+
+}  // namespace zamrosa

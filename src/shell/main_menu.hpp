@@ -1,0 +1,29 @@
+// A menu whose start button opens the lesson scene.
+#pragma once
+
+#include "platform/behaviour.hpp"
+
+namespace zamrosa {
+
+class MainMenu : public Behaviour {
+ public:
+  void startbutton();
+  void Load();  // shows the handset's activity indicator
+  // The social buttons of the menu do nothing.
+  void facebook_menubutton() {}
+  void tweeter_menubutton() {}
+  void facebook_Runbutton() {}
+  void tweeter_Runbutton() {}
+};
+
+inline constexpr HandlerInfo MainMenu_handlers[] = {
+    handler<&MainMenu::startbutton>("startbutton"),
+    handler<&MainMenu::Load>("Load"),
+    handler<&MainMenu::facebook_menubutton>("facebook_menubutton"),
+    handler<&MainMenu::tweeter_menubutton>("tweeter_menubutton"),
+    handler<&MainMenu::facebook_Runbutton>("facebook_Runbutton"),
+    handler<&MainMenu::tweeter_Runbutton>("tweeter_Runbutton"),
+};
+inline constexpr ClassInfo MainMenu_info = describe<MainMenu>("MainMenu", MainMenu_handlers);
+
+}  // namespace zamrosa
