@@ -276,6 +276,8 @@ void Engine::stage_end() {
     }
     background_.reset();
   }
+  // The old scene ends within this frame; the new one is current from the next.
+  if (next) teardown();
   ++frame_;
   if (next) switch_to(next->first, std::move(next->second));
 }

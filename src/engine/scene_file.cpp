@@ -86,10 +86,6 @@ class Reader {
   // Pass one: every object, parents first, with its id.
   void collect(const json& j, std::int32_t parent, const std::string& place) {
     if (!j.is_object()) fail(place, "must be an object");
-    only_keys(j,
-              {"name", "id", "active", "rect", "color", "picture", "text", "textSize", "button",
-               "behaviours", "children"},
-              place);
     const json* name = member(j, "name");
     if (name == nullptr || !name->is_string() || name->get<std::string>().empty())
       fail(place, "needs a \"name\" text");
@@ -101,6 +97,10 @@ class Reader {
     o.parent = parent;
     sources_.push_back(&j);
     const std::string here = object_place(index);
+    only_keys(j,
+              {"name", "id", "active", "rect", "color", "picture", "text", "textSize", "button",
+               "behaviours", "children"},
+              here);
 
     std::string id = o.name;
     if (const json* v = member(j, "id")) {

@@ -1,0 +1,129 @@
+// The `zamrosa --headless --script` contract: the trace, the script lines and
+// the exit statuses, run as a user would run the command.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support.hpp"
+
+namespace zamrosa::test {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Outcome zamrosa(const TempDir& dir, const std::string& args, const std::string& script) {
+  dir.write("script.txt", script);
+  const auto d = dir.path().string();
+  const std::string command = std::string(ZAMROSA_BINARY) + " " + args + " < " + d +
+                              "/script.txt > " + d + "/out.txt 2> " + d + "/err.txt";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir.path() / "out.txt"),
+          slurp(dir.path() / "err.txt")};
+}
+
+// A scene with an exit panel, an info panel and their buttons.
+const char* kPanels = R"({"objects": [
+  {"name": "exitpanel", "active": false},
+  {"name": "info", "active": false},
+  {"name": "host", "behaviours": [
+     {"class": "exitbtn", "fields": {"exitTexture": "exitpanel"}},
+     {"class": "datainfoact", "fields": {"datainfogm": "info"}}]},
+  {"name": "open", "button": [{"object": "host", "class": "exitbtn", "handler": "exitbtnnew"}]}
+]})";
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override { write_scenes(dir, {{"panels", kPanels}}); }
+  std::string args(const std::string& more = "") const {
+    return "--headless --script - --scenes " + dir.path().string() + " " + more;
+  }
+  TempDir dir;
+};
+
+TEST_F(Cli, RunsTheScriptAndPrintsTheTrace) {
+  const Outcome r = zamrosa(dir, args(),
+                        "# a comment\n\nframes 2\npress open\nexpect active exitpanel\n"
+                        "call host datainfotrue\nseconds 3\nexpect inactive info\n"
+                        "call host yesbtnnew\nexpect quit\nframes 5\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Each input line runs exactly one frame: the press is frame 2, the call frame 3,
+  // its 3-second hide frame 3 + 180; the quit the frame after the seconds.
+  EXPECT_EQ(r.out,
+            "0 scene panels 0\n"
+            "2 active exitpanel on\n"
+            "3 active info on\n"
+            "183 active info off\n"
+            "184 quit\n");
+}
+
+struct BadRun {
+  const char* what;
+  const char* options;
+  const char* script;
+  int status;
+  const char* message;
+};
+
+class CliFailure : public Cli, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(CliFailure, ExitsWithItsStatusAndAMessage) {
+  const BadRun& c = GetParam();
+  const Outcome r = zamrosa(dir, args(c.options), c.script);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFailure,
+    ::testing::Values(
+        BadRun{"failed expect", "", "frames 1\nexpect active exitpanel\nframes 1\n", 1,
+               "-:2: expect active exitpanel: \"exitpanel\" is inactive"},
+        BadRun{"expect pref", "", "expect pref nine 5\n", 1, "-:1: expect pref nine 5: the key is not stored"},
+        BadRun{"bad script line", "", "frames 1\nfrobnicate\n", 2, "-:2: unknown command \"frobnicate\""},
+        BadRun{"bad count", "", "frames many\n", 2, "-:1: needs a frame count"},
+        BadRun{"missing target", "", "press nowhere\n", 2, "-:1: no active object named \"nowhere\""},
+        BadRun{"handler nobody has", "", "call host nothing\n", 2, "nothing on \"host\" has a handler \"nothing\""},
+        BadRun{"bad option", "--fps zero", "frames 1\n", 2, "--fps"},
+        BadRun{"bad screen", "--screen 10by20", "frames 1\n", 2, "--screen must be WIDTHxHEIGHT"}));
+
+TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {
+  dir.write("panels.json", R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})");
+  const Outcome r = zamrosa(dir, args(), "frames 1\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("panels.json: object \"a\" (objects[0]), behaviours[0]: unknown behaviour class"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(Cli, PrefsFileKeepsValuesAcrossRuns) {
+  const auto prefs = (dir.path() / "prefs.json").string();
+  write_scenes(dir, {{"lesson", R"({"objects": [
+    {"name": "alladscallings"}, {"name": "menu"}, {"name": "screen", "active": false},
+    {"name": "p0"}, {"name": "p1", "active": false},
+    {"name": "Ninteen", "behaviours": [{"class": "Ninteen", "fields": {
+      "pages": ["p0", "p1"], "menuPage": "menu", "thisPage": "screen"}}]}]})"}});
+  Outcome r = zamrosa(dir, args("--prefs " + prefs),
+                  "call Ninteen dairaykSathStart\ncall Ninteen nextbutton\ncall Ninteen nextbutton\n"
+                  "expect pref twenty 5\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("2 pref twenty 5\n"), std::string::npos) << r.out;
+  r = zamrosa(dir, args("--prefs " + prefs), "expect pref twenty 5\nexpect pref twentyone none\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+}  // namespace
+}  // namespace zamrosa::test

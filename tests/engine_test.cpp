@@ -1,0 +1,289 @@
+// The engine model: frame order, delayed calls, tasks, broadcasts, lookups,
+// the error model, scene loads and weak references.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support.hpp"
+
+namespace zamrosa::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::string recorder(const std::string& name, const std::string& fields = "",
+                     const std::string& extra = "") {
+  return R"({"name": ")" + name + R"(", "behaviours": [{"class": "Recorder", "fields": {"label": ")" +
+         name + "\"" + (fields.empty() ? "" : ", " + fields) + "}}]" +
+         (extra.empty() ? "" : ", " + extra) + "}";
+}
+
+std::string scene(std::initializer_list<std::string> objects) {
+  std::string out = R"({"objects": [)";
+  bool first = true;
+  for (const auto& o : objects) {
+    out += (first ? "" : ", ") + o;
+    first = false;
+  }
+  return out + "]}";
+}
+
+TEST(FrameOrder, StagesRunInTheDocumentedOrder) {
+  Harness h({{"main", scene({recorder("a", R"("tick": true, "delay_ms": 0)")})}});
+  h.frames(1);
+  // Creation, before-first-frame, per-frame and GUI calls, in that order.
+  EXPECT_THAT(journal(), ElementsAre("0 a created", "0 a start", "0 a frame", "0 a gui"));
+
+  // An input in frame 1 runs before the per-frame call; a delayed call and a
+  // task step come after it, the GUI pass last.
+  journal().clear();
+  h.engine().post([&] {
+    h.engine().call_handler(h.object("a"), nullptr, "ping");
+    h.engine().call_handler(h.object("a"), nullptr, "later");
+    h.engine().call_handler(h.object("a"), nullptr, "wait_frames");
+  });
+  h.frames(2);
+  EXPECT_THAT(journal(), ElementsAre("1 a ping", "1 a step 0", "1 a frame", "1 a gui", "2 a frame",
+                                     "2 a ping", "2 a step 1", "2 a gui"));
+}
+
+TEST(FrameOrder, AHandlerCalledBeforeTheFirstFrameRunsBetweenCreationAndStart) {
+  Harness h({{"main", scene({recorder("a")})}});
+  h.engine().post([&] { h.engine().call_handler(h.object("a"), nullptr, "ping"); });
+  h.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("0 a created", "0 a ping", "0 a start"));
+}
+
+TEST(FrameOrder, AnObjectSwitchedOnIsCreatedOnTheNextFrame) {
+  Harness h({{"main", scene({recorder("a", R"("target": "b")"),
+                             recorder("b", "", R"("active": false)")})}});
+  h.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("0 a created", "0 a start"));
+  journal().clear();
+  h.engine().post([&] { h.object("b").set_active(true); });
+  h.frames(2);
+  EXPECT_THAT(journal(), ElementsAre("2 b created", "2 b start"));
+}
+
+struct DelayCase {
+  int fps;
+  int delay_ms;
+  int asked_in_frame;
+  int expected_frame;
+};
+
+class DelayedCall : public ::testing::TestWithParam<DelayCase> {};
+
+TEST_P(DelayedCall, RunsOnTheFirstFrameAtOrAfterItsTime) {
+  const DelayCase c = GetParam();
+  HeadlessOptions options;
+  options.fps = c.fps;
+  Harness h({{"main", scene({recorder("a", R"("delay_ms": )" + std::to_string(c.delay_ms))})}},
+            options);
+  h.frames(c.asked_in_frame);
+  h.call("a", "later");
+  journal().clear();
+  h.frames(c.expected_frame + 5);
+  ASSERT_FALSE(journal().empty());
+  EXPECT_EQ(journal().front(), std::to_string(c.expected_frame) + " a ping");
+  EXPECT_EQ(journal().size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, DelayedCall,
+                         ::testing::Values(DelayCase{60, 3000, 0, 180},  // 3 s is frame 180
+                                           DelayCase{60, 3000, 7, 187},
+                                           DelayCase{60, 1500, 0, 90},
+                                           DelayCase{30, 3000, 0, 90},
+                                           DelayCase{60, 10, 0, 1},
+                                           DelayCase{60, 0, 4, 5}));  // 0 s: the next frame
+
+TEST(DelayedCall, IsDroppedWhenItsObjectEndsFirstAndKeptWhileItIsInactive) {
+  Harness h({{"main", scene({recorder("a", R"("delay_ms": 1000)"),
+                             recorder("b", R"("delay_ms": 1000)"), recorder("killer", R"("target": "a")"),
+                             recorder("switcher", R"("target": "b")")})}});
+  h.call("a", "later");
+  h.call("b", "later");
+  h.call("killer", "destroy_target");
+  h.engine().post([&] { h.object("b").set_active(false); });
+  journal().clear();
+  h.frames(70);
+  EXPECT_THAT(journal(), ElementsAre("61 b ping"));  // asked for in frame 1
+}
+
+TEST(Task, FirstStepAtOnceThenOneStepPerFrame) {
+  Harness h({{"main", scene({recorder("a")})}});
+  h.frames(3);
+  journal().clear();
+  h.call("a", "wait_frames");
+  h.frames(3);
+  EXPECT_THAT(journal(), ElementsAre("3 a step 0", "4 a step 1", "5 a step 2"));
+}
+
+TEST(Task, TimedWaitResumesOnTheFrameOfItsTime) {
+  Harness h({{"main", scene({recorder("a", R"("delay_ms": 500)")})}});
+  h.frames(10);
+  journal().clear();
+  h.call("a", "wait_time");
+  h.frames(40);
+  EXPECT_THAT(journal(), ElementsAre("10 a waiting", "40 a woke"));
+}
+
+TEST(Task, ConditionIsTestedOncePerFrameFromTheNextFrame) {
+  Harness h({{"main", scene({recorder("a")})}});
+  h.frames(1);
+  journal().clear();
+  h.call("a", "wait_flag");
+  h.frames(1);
+  h.call("a", "raise_flag");
+  h.frames(2);
+  EXPECT_THAT(journal(), ElementsAre("1 a waiting", "2 a check", "3 a check", "3 a flag seen"));
+}
+
+TEST(Task, EndsWithItsObject) {
+  Harness h({{"main", scene({recorder("a"), recorder("killer", R"("target": "a")")})}});
+  h.call("a", "wait_flag");
+  h.call("killer", "destroy_target");
+  journal().clear();
+  h.frames(3);  // the waiting task is gone: its condition is never tested again
+  EXPECT_TRUE(journal().empty()) << journal().front();
+}
+
+TEST(Broadcast, ReachesTheObjectAndItsActiveChildrenOnly) {
+  const std::string children =
+      R"("children": [)" + recorder("child") + ", " +
+      recorder("hidden", "", R"("active": false, "children": [)" + recorder("under hidden") + "]") +
+      ", " + R"({"name": "plain", "children": [)" + recorder("grandchild") + "]}]";
+  Harness h({{"main", scene({recorder("root", "", children), recorder("sender")})}});
+  h.frames(1);
+  journal().clear();
+  h.engine().post([&] { h.engine().broadcast(h.engine().find("root"), "ping"); });
+  h.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("1 root ping", "1 child ping", "1 grandchild ping"));
+  // Nobody answering is no error.
+  h.engine().post([&] { h.engine().broadcast(h.engine().find("root"), "nobody_has_this"); });
+  h.frames(1);
+  EXPECT_TRUE(h.lines("error").empty());
+}
+
+TEST(Lookup, FindsActiveObjectsOnly) {
+  Harness h({{"main", scene({recorder("twin", "", R"("active": false)"), recorder("other"),
+                             R"({"name": "twin", "id": "second twin"})"})}});
+  EXPECT_EQ(h.scene().find("twin")->index(), 2U);  // the first one is inactive
+  h.object("other").set_active(false);
+  EXPECT_FALSE(h.scene().find("other").has_value());
+  EXPECT_THROW(h.engine().find("other"), NullReferenceError);
+}
+
+TEST(Errors, PartialEffectsStandTheReportNamesKindClassAndHandlerAndTheNextCallRuns) {
+  Harness h({{"main", scene({recorder("a", R"("target": "victim", "items": ["victim"])"),
+                             R"({"name": "victim"})"})}});
+  h.frames(1);
+  journal().clear();
+  h.engine().post([&] {
+    h.engine().call_handler(h.object("a"), nullptr, "partial");
+    h.engine().call_handler(h.object("a"), nullptr, "index_past");
+    h.engine().call_handler(h.object("a"), nullptr, "ping");
+  });
+  h.frames(1);
+  EXPECT_FALSE(h.active("victim"));  // done before the error
+  EXPECT_THAT(journal(), ElementsAre("1 a before", "1 a before", "1 a ping"));
+  const auto errors = h.lines("error");
+  ASSERT_EQ(errors.size(), 2U);
+  EXPECT_EQ(errors[0].rfind("1 null-reference error in Recorder.partial: ", 0), 0U) << errors[0];
+  EXPECT_EQ(errors[1].rfind("1 index error in Recorder.index_past: index 99", 0), 0U) << errors[1];
+}
+
+TEST(WeakReference, AfterDestroyItRaisesNullReference) {
+  Harness h({{"main", scene({recorder("a", R"("target": "victim")"),
+                             R"({"name": "victim", "children": [)" + recorder("inner") + "]}"})}});
+  h.frames(1);
+  journal().clear();
+  h.call("a", "destroy_target");
+  EXPECT_THAT(journal(), ElementsAre("1 inner destroyed", "1 a gone"));
+  h.call("a", "use_target");
+  ASSERT_EQ(h.lines("error").size(), 1U);
+  EXPECT_NE(h.lines("error")[0].find("null-reference error in Recorder.use_target"), std::string::npos);
+  EXPECT_FALSE(h.scene().find_any("inner").has_value());
+}
+
+TEST(WeakReference, ABehaviourCanDestroyItsOwnObjectFromItsHandler) {
+  Harness h({{"main", scene({recorder("a")})}});
+  h.frames(1);
+  journal().clear();
+  h.call("a", "self_destroy");
+  EXPECT_THAT(journal(), ElementsAre("1 a destroyed", "1 a destroyed myself"));
+}
+
+TEST(SceneLoad, AtOnceTakesEffectAtTheEndOfTheFrame) {
+  Harness h({{"one", scene({recorder("a", R"("target": "marker", "delay_ms": 100)"),
+                            R"({"name": "marker"})"})},
+             {"two", scene({recorder("b")})}});
+  h.frames(1);
+  h.call("a", "later");  // pending when the scene goes: dropped
+  h.call("a", "wait_frames");
+  journal().clear();
+  h.call("a", "load_next");
+  // The rest of the handler acted on the old scene, which ran to the end of
+  // that frame and then ended with its task and its delayed call.
+  EXPECT_THAT(journal(), ElementsAre("3 a asked", "3 a step 1", "3 a destroyed"));
+  EXPECT_EQ(h.scene().name(), "two");
+  EXPECT_THAT(h.lines("scene"), ElementsAre("0 one 0", "4 two 1"));
+  journal().clear();
+  h.frames(10);
+  EXPECT_THAT(journal(), ElementsAre("4 b created", "4 b start"));
+}
+
+TEST(SceneLoad, InTheBackgroundTheOldSceneRunsOnUntilItTakesOver) {
+  Harness h({{"one", scene({recorder("a", R"("tick": true)")})}, {"two", scene({recorder("b")})}});
+  h.frames(1);
+  h.call("a", "load_background");
+  journal().clear();
+  h.frames(3);
+  // Frame 2 still ran the old scene; the new one is current from frame 3.
+  EXPECT_THAT(journal(), ElementsAre("2 a frame", "2 a gui", "2 a destroyed", "3 b created", "3 b start"));
+  EXPECT_THAT(h.lines("scene"), ElementsAre("0 one 0", "3 two 1"));
+}
+
+TEST(SceneLoad, AMissingSceneIsOneErrorAndTheSceneRunsOn) {
+  Harness h({{"one", scene({recorder("a", R"("tick": true)")})}});
+  h.call("a", "load_missing");
+  h.frames(1);
+  EXPECT_EQ(h.scene().name(), "one");
+  EXPECT_THAT(h.lines("error"),
+              ElementsAre("0 scene error in Recorder.load_missing: no scene named \"nowhere\" in the scene list"));
+  EXPECT_EQ(journal().back(), "1 a gui");
+}
+
+TEST(Quit, NoFurtherStepRuns) {
+  Harness h({{"one", scene({recorder("a", R"("tick": true)")})}});
+  h.frames(1);
+  journal().clear();
+  h.call("a", "quit_now");
+  h.frames(3);
+  EXPECT_TRUE(journal().empty()) << journal().front();
+  EXPECT_TRUE(h.engine().quitting());
+  EXPECT_THAT(h.lines("quit"), ElementsAre("1"));
+}
+
+TEST(Gui, TraceShowsADrawingOnlyWhenItChanges) {
+  Harness h({{"one", scene({recorder("a", R"("picture": "pic.svg")")})}}, {}, {{"pic.svg", "<svg/>"}});
+  h.frames(3);
+  const auto gui = h.lines("gui");
+  ASSERT_EQ(gui.size(), 1U);
+  EXPECT_NE(gui[0].find("pic.svg 1 2 3 4"), std::string::npos) << gui[0];
+}
+
+TEST(Inputs, FocusAndScreenChangesReachTheirHooks) {
+  Harness h({{"one", scene({recorder("a")})}});
+  h.frames(1);
+  journal().clear();
+  h.engine().post([&] { h.engine().focus_changed(false); });
+  h.engine().post([&] {
+    h.host().system().set_screen({1920, 1080});
+    h.engine().screen_changed();
+  });
+  h.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("1 a focus off", "1 a rect"));
+}
+
+}  // namespace
+}  // namespace zamrosa::test

@@ -1,0 +1,106 @@
+// Malformed scene files are refused with one message naming file, place and
+// problem; a field left out or null is allowed.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/scene_file.hpp"
+#include "support.hpp"
+
+namespace zamrosa::test {
+namespace {
+
+struct BadScene {
+  const char* what;
+  const char* text;
+  const char* place;    // must appear in the message
+  const char* problem;  // must appear in the message
+};
+
+const BadScene kBadScenes[] = {
+    {"bad JSON", "{\"objects\": [\n  {\"name\": \"a\",,}\n]}", "main.json:2:", "bad JSON"},
+    {"unknown class", R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})",
+     "object \"a\" (objects[0]), behaviours[0]", "unknown behaviour class \"Nope\""},
+    {"unknown field",
+     R"({"objects": [{"name": "a", "behaviours": [{"class": "exitbtn", "fields": {"exitTextur": "a"}}]}]})",
+     "field \"exitTextur\"", "class exitbtn has no such field"},
+    {"missing object",
+     R"({"objects": [{"name": "a", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "ghost"}}]}]})",
+     "field \"exitTexture\"", "no object with id \"ghost\""},
+    {"missing object in a list",
+     R"({"objects": [{"name": "a", "behaviours": [{"class": "First", "fields": {"pages": ["a", "ghost"]}}]}]})",
+     "field \"pages\"[1]", "no object with id \"ghost\""},
+    {"handler the class lacks",
+     R"({"objects": [{"name": "a", "behaviours": [{"class": "exitbtn"}],
+         "button": [{"object": "a", "class": "exitbtn", "handler": "exitbtnold"}]}]})",
+     "object \"a\" (objects[0]), button[0]", "class exitbtn has no handler \"exitbtnold\""},
+    {"bound object lacks the class",
+     R"({"objects": [{"name": "a", "button": [{"object": "a", "class": "exitbtn", "handler": "exitbtnnew"}]}]})",
+     "button[0]", "carries no exitbtn"},
+    {"ambiguous name",
+     R"({"objects": [{"name": "x"}, {"name": "x"},
+         {"name": "a", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "x"}}]}]})",
+     "field \"exitTexture\"", "\"x\" names 2 objects"},
+    {"wrong value type",
+     R"({"objects": [{"name": "a", "active": "yes"}]})", "object \"a\" (objects[0])",
+     "\"active\" must be true or false"},
+    {"unknown key", R"({"objects": [{"name": "a", "colour": "#fff"}]})", "object \"a\"",
+     "unknown key \"colour\""},
+    {"missing picture", R"({"objects": [{"name": "a", "picture": "nope.png"}]})",
+     "\"picture\"", "picture \"nope.png\" does not exist"},
+    {"nested child place",
+     R"({"objects": [{"name": "p", "children": [{"name": "c", "rect": [0, 0, -1, 1]}]}]})",
+     "object \"c\" (objects[0].children[0])", "must not be negative"},
+};
+
+class BadSceneFile : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(BadSceneFile, IsRefusedWithFilePlaceAndProblem) {
+  const BadScene& c = GetParam();
+  TempDir dir;
+  write_scenes(dir, {{"main", c.text}});
+  const ClassRegistry classes = test_classes();
+  SceneLibrary library(dir.path(), classes);
+  try {
+    library.prepare_all();
+    FAIL() << "accepted: " << c.what;
+  } catch (const SceneError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("main.json"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.place), std::string::npos) << message;
+    EXPECT_NE(message.find(c.problem), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadSceneFile, ::testing::ValuesIn(kBadScenes));
+
+TEST(SceneList, NamingAMissingFileIsRefused) {
+  TempDir dir;
+  dir.write("scenes.json", R"({"scenes": [{"name": "Start", "file": "start.json"}]})");
+  const ClassRegistry classes = test_classes();
+  try {
+    SceneLibrary library(dir.path(), classes);
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("scenes.json: scenes[0]"), std::string::npos) << message;
+    EXPECT_NE(message.find("\"start.json\" does not exist"), std::string::npos) << message;
+  }
+}
+
+TEST(SceneFile, FieldsLeftOutOrNullStayUnassigned) {
+  TempDir dir;
+  write_scenes(dir, {{"main", R"({"objects": [{"name": "a", "behaviours": [
+      {"class": "First", "fields": {"pages": [null, "a"], "menuPage": null}}]}]})"}});
+  const ClassRegistry classes = test_classes();
+  SceneLibrary library(dir.path(), classes);
+  const auto scene = library.prepare(0);
+  std::map<std::string_view, FieldValue> fields;
+  for (const auto& f : scene->objects[0].behaviours[0].fields) fields[f.field->name] = f.value;
+  ASSERT_EQ(fields.size(), 2U);  // thisPage, left out, has no entry
+  EXPECT_EQ(std::get<std::vector<std::int32_t>>(fields["pages"]), (std::vector<std::int32_t>{-1, 0}));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(fields["menuPage"]));
+}
+
+}  // namespace
+}  // namespace zamrosa::test
