@@ -1,0 +1,692 @@
+#!/usr/bin/env python3
+"""Writes the shipped scenes (scenes/) and their pictures (assets/).
+
+    python3 tools/gen_scenes.py          write every file, drop stale ones
+    python3 tools/gen_scenes.py --check  write nothing; list the files that
+                                         differ and exit 1 if any do
+
+The tables below are the content; the code after them only lays them out.
+"""
+
+import json
+import math
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+OUT_DIRS = ("scenes", "assets")
+
+# ---------------------------------------------------------------------------
+# Content tables
+# ---------------------------------------------------------------------------
+
+# The scene list, in index order: (name, file).
+SCENES = [
+    ("Start", "start.json"),
+    ("Menu", "menu.json"),
+    ("level1", "level1.json"),
+    ("Teeth", "teeth.json"),
+    ("AdViewScene", "adviewscene.json"),
+    ("SettingsScene", "settingsscene.json"),
+]
+
+# The 47 lesson series, in the order of the family table in
+# src/lessons/family.hpp: (class, entry handler, page count).
+LESSONS = [
+    ("First", "BallkSathStart", 3), ("Second", "charrikSathStart", 3),
+    ("Three", "dairaykSathStart", 3), ("Four", "chataiiksathStart", 3),
+    ("Fifth", "dewaarksathStart", 3), ("Sixth", "harkaatksathStart", 3),
+    ("Seventh", "indianksathStart", 3), ("Eight", "kursiksathStart", 3),
+    ("Ninth", "meezksathStart", 3), ("Tenth", "rassiksathStart", 3),
+    ("Eleventh", "meezksathStart", 2), ("Twelve", "dewaarksathStart", 3),
+    ("Thirteen", "chataiiksathStart", 2), ("Fourteen", "harkaatksathStart", 2),
+    ("Fifteen", "indianksathStart", 3), ("Sexteen", "charrikSathStart", 2),
+    ("Seventeen", "kursiksathStart", 3), ("Eighteen", "BallkSathStart", 3),
+    ("Ninteen", "dairaykSathStart", 2), ("Twenty", "rassiksathStart", 2),
+    ("TwentyOne", "rassiksathStart", 6), ("TwentyTwo", "dairaykSathStart", 3),
+    ("TwentyThree", "BallkSathStart", 2), ("TwentyFour", "kursiksathStart", 3),
+    ("TwentyFive", "charrikSathStart", 4), ("TwentySix", "indianksathStart", 3),
+    ("TwentySeven", "harkaatksathStart", 2), ("TwentyEight", "chataiiksathStart", 2),
+    ("TwentyNine", "dewaarksathStart", 6), ("Thirty", "meezksathStart", 2),
+    ("ThirtyOne", "meezksathStart", 5), ("ThirtyTwo", "dewaarksathStart", 6),
+    ("ThirtyThree", "chataiiksathStart", 4), ("ThirtyFour", "harkaatksathStart", 6),
+    ("ThirtyFive", "indianksathStart", 2), ("ThirtySix", "charrikSathStart", 4),
+    ("ThirtySeven", "kursiksathStart", 2), ("ThirtyEight", "BallkSathStart", 2),
+    ("ThirtyNine", "dairaykSathStart", 2), ("Fourty", "rassiksathStart", 3),
+    ("FourtyOne", "rassiksathStart", 3), ("FourtyTwo", "rassiksathStart", 2),
+    ("pechidaksath", "pechidaksathStart", 7), ("sakaatksath", "sakaatksathStart", 6),
+    ("seerioksath", "seerioksathStart", 3), ("tooliyeksath", "tooliyeksathStart", 3),
+    ("warzishksath", "warzishksathStart", 17),
+]
+
+# The lesson categories, keyed by entry handler. Panels 1-10 are the ten
+# shared entry handlers in this order; the last five make up panel 11.
+# Titles are given per lesson, in family-table order within the category.
+CATEGORIES = [
+    # entry handler, marker, theme, prop, background, accent, lesson titles
+    ("BallkSathStart", "BallKSathWarzish", "Ball", "ball", "#e6f0f7", "#e07a5f",
+     ["Lift and reach", "Side pass", "Squat and hold", "Overhead circle"]),
+    ("charrikSathStart", "Charri", "Stick", "stick", "#eef3e4", "#a0785a",
+     ["Shoulder opener", "Stick squat", "Side reach", "Long press"]),
+    ("dairaykSathStart", "Dairay", "Ring", "ring", "#f5ecf3", "#b5679b",
+     ["Ring swing", "Reach through", "Ring press", "Ring circles"]),
+    ("chataiiksathStart", "chataii", "Mat", "mat", "#eaf2ef", "#5b9a8b",
+     ["Morning stretch", "Mat squat", "Reach and hold", "Mat flow"]),
+    ("dewaarksathStart", "dewaar", "Wall", "wall", "#f3efe6", "#b08d57",
+     ["Wall reach", "Wall squat", "Wall lunge", "Wall flow"]),
+    ("harkaatksathStart", "harkaat", "Movement", "moves", "#e9eef7", "#6c8fb3",
+     ["Warm up", "Star steps", "Knee lifts", "Moving flow"]),
+    ("indianksathStart", "Indian", "Clubs", "clubs", "#f6eee8", "#c0774f",
+     ["Club swing", "Club circles", "Club press", "Club flow"]),
+    ("kursiksathStart", "Kursi", "Chair", "chair", "#eef0f5", "#7a7fb0",
+     ["Chair stand", "Seated reach", "Chair squat", "Chair stretch"]),
+    ("meezksathStart", "Meez", "Table", "table", "#f1f3e8", "#8a9a5b",
+     ["Table push", "Table reach", "Table lean", "Table flow"]),
+    ("rassiksathStart", "rassi", "Rope", "rope", "#eaf4f4", "#4f9aa8",
+     ["Easy skips", "Rope swing", "Skip and step", "Rope circles", "Rope lunge",
+      "Rope flow"]),
+    ("pechidaksathStart", "pechidaa", "Twists", "twist", "#f4ecea", "#c46a6a",
+     ["Standing twists"]),
+    ("sakaatksathStart", "sakhaat", "Balance", "beam", "#ecf1ea", "#6f9a63",
+     ["Steady balance"]),
+    ("seerioksathStart", "seerio", "Stairs", "stairs", "#f1ede6", "#9a7b5b",
+     ["Step ups"]),
+    ("tooliyeksathStart", "tooliyee", "Towel", "towel", "#e8eff5", "#5f8fc0",
+     ["Towel stretch"]),
+    ("warzishksathStart", "warzshayKhael", "Full workout", "weights", "#efeaf4", "#8a6bb0",
+     ["Whole body"]),
+]
+SHARED_PANELS = 10  # categories with a panel of their own; the rest share panel 11
+
+# The tab labels of the lesson selector, one per panel.
+TAB_LABELS = ["Ball", "Stick", "Ring", "Mat", "Wall", "Moves", "Clubs", "Chair", "Table",
+              "Rope", "Series"]
+PANEL_HANDLERS = ["first", "second", "three", "four", "five", "six", "seven", "eight",
+                  "nine", "ten", "eleven"]
+# Lock overlay j covers the lesson LOCKED_FROM + j in family-table order.
+LOCKED_FROM, LOCKS = 1, 10
+
+MENU_TEXT = {
+    "subtitle": "Illustrated exercise lessons",
+    "choose": "What would you like to do?",
+    "exit": "Leave Zamrosa?",
+    "info": ["Zamrosa: short exercise lessons,", "one illustrated page at a time.",
+             "Go at your own pace."],
+    "welcome": ["Welcome to Zamrosa", "Pick a lesson and follow", "the pictures page by page."],
+}
+
+# Colours: calm, light backgrounds with darker text; buttons are mid-dark fills
+# so a light caption on them reads well.
+C = {
+    "bg": "#eef3f0", "card": "#fbfaf6", "primary": "#3d7f73", "secondary": "#5a7ea3",
+    "quiet": "#7b8a86", "danger": "#b0605a", "tab": "#4f8a9b", "splash": "#2f6f66",
+    "dim": "#14232bb3", "lock": "#1d2b36d9", "page": "#ffffff",
+}
+
+# Layout, in fractions of a portrait screen of this width / height.
+ASPECT = 9 / 16
+TITLE = 0.05        # title text size
+LABEL = 0.028       # button text size
+SMALL = 0.022       # small text size
+TOP = 0.09          # the banner keeps the strip above this clear
+
+# ---------------------------------------------------------------------------
+# Scene objects
+# ---------------------------------------------------------------------------
+
+
+def node(name, oid, rect=None, **keys):
+    """One scene object; keys left out keep the format's defaults."""
+    o = {"name": name, "id": oid}
+    if rect is not None:
+        o["rect"] = [round(v, 4) for v in rect]
+    renames = {"size": "textSize"}
+    for key, value in keys.items():
+        if value is not None:
+            o[renames.get(key, key)] = value
+    return o
+
+
+def text(name, oid, rect, caption, size=LABEL):
+    return node(name, oid, rect, text=caption, textSize=size)
+
+
+def bind(oid, cls, handler):
+    return {"object": oid, "class": cls, "handler": handler}
+
+
+def button(name, oid, rect, caption, bindings, color=C["primary"], size=LABEL, **keys):
+    return node(name, oid, rect, color=color, text=caption, textSize=size, button=bindings,
+                **keys)
+
+
+def behaviour(cls, **fields):
+    return {"class": cls, "fields": fields} if fields else {"class": cls}
+
+
+def units():
+    """The two ad units every scene carries, reached by name."""
+    return [
+        node("fbinterstitial", "fbinterstitial",
+             behaviours=[behaviour("InterstitialAdScene"), behaviour("fbinterstitial")]),
+        node("adsview", "adsview", behaviours=[behaviour("AdViewScene")]),
+    ]
+
+
+def ad_hub():
+    return node("alladscallings", "alladscallings", behaviours=[
+        behaviour("loadingpagess", loadingtex="../assets/veil.svg", loadingbool=False)])
+
+
+def column(x, y, w, h, gap, count):
+    """Rects of `count` stacked rows."""
+    return [[x, y + i * (h + gap), w, h] for i in range(count)]
+
+
+def grid(x, y, w, h, gap, cols, count):
+    """Rects of `count` cells, `cols` to a row."""
+    cw = (w - gap * (cols - 1)) / cols
+    return [[x + (i % cols) * (cw + gap), y + (i // cols) * (h + gap), cw, h]
+            for i in range(count)]
+
+
+def square(x, y, w):
+    """A rect that is square on screen."""
+    return [x, y, w, w * ASPECT]
+
+
+def start_scene():
+    splash = node("Splash", "splash", [0, 0, 1, 1], color=C["splash"],
+                  behaviours=[behaviour("splashScreen")], children=[
+                      node("Logo", "splash.logo", square(0.3, 0.3, 0.4),
+                           picture="../assets/logo.svg"),
+                      text("Title", "splash.title", [0.1, 0.55, 0.8, 0.08], "Zamrosa", 0.07),
+                      text("Tagline", "splash.tagline", [0.1, 0.63, 0.8, 0.04],
+                           MENU_TEXT["subtitle"], LABEL),
+                  ])
+    push = node("Push messages", "push", behaviours=[behaviour("NotificationManager")])
+    return units() + [splash, push]
+
+
+def menu_scene():
+    home = node("Home", "home", behaviours=[
+        behaviour("mainmenufirst", menuCanvas="menu.canvas", SecondPannel="menu.second",
+                  bachbtn="menu.back"),
+        behaviour("MainMenu"),
+        behaviour("pagesTexture"),
+        behaviour("backbtnss", backbtngm="menu.canvas", selectionBtns="menu.second",
+                  Backbtn="menu.back"),
+        behaviour("exitbtn", exitTexture="menu.exit"),
+        behaviour("datainfoact", datainfogm="menu.info"),
+        behaviour("SHAREIT", shareButton="menu.share"),
+    ])
+    cells = grid(0.1, 0.53, 0.8, 0.065, 0.02, 2, 6)
+    small = [  # name, id, caption, bindings, colour
+        ("Like", "menu.like", "Like", [bind("home", "mainmenufirst", "likeBtn")], C["secondary"]),
+        ("More apps", "menu.more", "More apps", [bind("home", "mainmenufirst", "moreBtn")],
+         C["secondary"]),
+        ("Sibling app", "menu.sibling", "Sibling app",
+         [bind("home", "mainmenufirst", "quorinBtn")], C["secondary"]),
+        # SHAREIT adds its listener when the menu starts.
+        ("Share", "menu.share", "Share", [], C["secondary"]),
+        ("Info", "menu.infobtn", "Info", [bind("home", "datainfoact", "datainfotrue")],
+         C["quiet"]),
+        ("Exit", "menu.exitbtn", "Exit", [bind("home", "exitbtn", "exitbtnnew")], C["quiet"]),
+    ]
+    canvas = node("Menu canvas", "menu.canvas", [0, 0, 1, 1], color=C["bg"], children=[
+        node("Logo", "menu.logo", square(0.35, 0.1, 0.3), picture="../assets/logo.svg"),
+        text("Title", "menu.title", [0.1, 0.28, 0.8, 0.07], "Zamrosa", 0.06),
+        text("Subtitle", "menu.subtitle", [0.1, 0.35, 0.8, 0.04], MENU_TEXT["subtitle"], SMALL),
+        button("Start", "menu.start", [0.15, 0.42, 0.7, 0.08], "Start",
+               [bind("home", "mainmenufirst", "startbutton")], size=0.04),
+    ] + [button(n, i, r, t, b, color=c) for (n, i, t, b, c), r in zip(small, cells)])
+
+    # Authored active: the menu hides it before its first frame.
+    rows = column(0.15, 0.3, 0.7, 0.09, 0.03, 3)
+    second = node("Second panel", "menu.second", [0, 0, 1, 1], color=C["bg"], children=[
+        text("Heading", "menu.second.heading", [0.1, 0.15, 0.8, 0.06], MENU_TEXT["choose"],
+             0.035),
+        button("Lessons", "menu.lessons", rows[0], "Lessons",
+               [bind("home", "MainMenu", "startbutton")], size=0.035),
+        button("Exercise pictures", "menu.pictures", rows[1], "Exercise pictures",
+               [bind("home", "pagesTexture", "MenuButtons")], size=0.035),
+        button("More from us", "menu.morefromus", rows[2], "More from us",
+               [bind("home", "pagesTexture", "moreBtn")], color=C["secondary"], size=0.035),
+    ])
+    back = button("Back", "menu.back", [0.3, 0.86, 0.4, 0.07], "Back",
+                  [bind("home", "backbtnss", "backbtn")], color=C["quiet"], active=False)
+
+    exit_panel = node("Exit panel", "menu.exit", [0, 0, 1, 1], color=C["dim"], active=False,
+                      children=[node("Exit card", "menu.exit.card", [0.1, 0.36, 0.8, 0.24],
+                                     color=C["card"], children=[
+        text("Question", "menu.exit.question", [0.12, 0.39, 0.76, 0.06], MENU_TEXT["exit"],
+             0.036),
+        button("Yes", "menu.exit.yes", [0.15, 0.49, 0.32, 0.07], "Yes",
+               [bind("home", "exitbtn", "yesbtnnew")], color=C["danger"]),
+        button("No", "menu.exit.no", [0.53, 0.49, 0.32, 0.07], "No",
+               [bind("home", "exitbtn", "nobtnnew")]),
+    ])])
+
+    info = node("Info panel", "menu.info", [0.08, 0.78, 0.84, 0.15], color=C["card"],
+                active=False, children=[
+                    text(f"About line {k + 1}", f"menu.info.line{k + 1}",
+                         [0.1, 0.795 + k * 0.04, 0.8, 0.04], line, SMALL)
+                    for k, line in enumerate(MENU_TEXT["info"])])
+
+    welcome = node("Welcome panel", "menu.welcome", [0.08, 0.3, 0.84, 0.34], color=C["card"],
+                   behaviours=[behaviour("Destruct")], children=[
+                       text(f"Welcome line {k + 1}", f"menu.welcome.line{k + 1}",
+                            [0.1, 0.33 + k * 0.055, 0.8, 0.05], line,
+                            0.04 if k == 0 else LABEL)
+                       for k, line in enumerate(MENU_TEXT["welcome"])] + [
+                       button("Close", "menu.welcome.close", [0.3, 0.54, 0.4, 0.07], "Close",
+                              [bind("menu.welcome", "Destruct", "DestroyCurrentPanel")])])
+
+    return units() + [ad_hub(), home, canvas, second, back, exit_panel, info, welcome]
+
+
+def picture_path(cls, k):
+    return f"../assets/pictures/{cls.lower()}-{k}.svg"
+
+
+def lesson_index():
+    """Each lesson with its category, title and place within the category."""
+    by_entry = {c[0]: c for c in CATEGORIES}
+    seen = {}
+    out = []
+    for family_row, (cls, entry, pages) in enumerate(LESSONS):
+        cat = by_entry[entry]
+        n = seen.get(entry, 0)
+        seen[entry] = n + 1
+        title = f"{cat[2]} {n + 1}: {cat[6][n]}"
+        out.append({"cls": cls, "entry": entry, "pages": pages, "cat": cat, "nth": n,
+                    "row": family_row, "title": title})
+    return out
+
+
+# Lesson selector layout.
+PANEL_RECT = [0.04, 0.345, 0.92, 0.54]
+OPEN_ROWS = column(0.08, 0.415, 0.84, 0.065, 0.012, 6)
+LOCK_ICON = 0.07
+
+
+def open_button(lesson, lock):
+    cls = lesson["cls"]
+    rect = OPEN_ROWS[lesson["slot"]]
+    marker = lesson["cat"][1]
+    children = []
+    if lock is not None:
+        icon_h = LOCK_ICON * ASPECT
+        children.append(node(f"Lock {lock + 1}", f"lock{lock + 1}", rect, color=C["lock"],
+                             text="Locked", textSize=LABEL, button=[], children=[
+                                 node(f"Lock {lock + 1} icon", f"lock{lock + 1}.icon",
+                                      [rect[0] + 0.02, rect[1] + (rect[3] - icon_h) / 2,
+                                       LOCK_ICON, icon_h],
+                                      picture="../assets/lock.svg")]))
+    # Panel 11 mixes five series, so its buttons carry the marker.
+    own_marker = [behaviour(marker)] if lesson["panel"] == SHARED_PANELS else None
+    return button(f"Open {cls}", f"{cls}.open", rect, lesson["title"],
+                  [bind(cls, cls, lesson["entry"])], color=C["primary"],
+                  behaviours=own_marker, children=children or None)
+
+
+def selector(lessons):
+    lessons_by_panel = [[] for _ in TAB_LABELS]
+    for lesson in lessons:
+        lessons_by_panel[lesson["panel"]].append(lesson)
+    lock_of = {LESSONS[LOCKED_FROM + j][0]: j for j in range(LOCKS)}
+
+    tabs = [button(f"Tab {p + 1}", f"tab{p + 1}", r, label,
+                   [bind("selector", "ActivateButtons", handler)], color=C["tab"], size=SMALL)
+            for p, (label, handler, r) in enumerate(
+                zip(TAB_LABELS, PANEL_HANDLERS, grid(0.04, 0.16, 0.92, 0.05, 0.012, 4, 11)))]
+    panels = []
+    for p, members in enumerate(lessons_by_panel):
+        heading = members[0]["cat"][2] + " lessons" if p < SHARED_PANELS else "Lesson series"
+        marker = [behaviour(members[0]["cat"][1])] if p < SHARED_PANELS else None
+        panels.append(node(f"Panel {p + 1}", f"panel{p + 1}", PANEL_RECT, color=C["card"],
+                           active=p == 0, behaviours=marker, children=[
+                               text(f"Panel {p + 1} heading", f"panel{p + 1}.heading",
+                                    [0.06, 0.355, 0.88, 0.05], heading, 0.032)] + [
+                               open_button(m, lock_of.get(m["cls"])) for m in members]))
+
+    return node("Selector", "selector", [0, 0, 1, 1], color=C["bg"], behaviours=[
+        behaviour("ActivateButtons", allButtons=[f"panel{p + 1}" for p in range(len(TAB_LABELS))]),
+        behaviour("unlockLocked", allLockedButtons=[f"lock{j + 1}" for j in range(LOCKS)]),
+    ], children=[text("Title", "selector.title", [0.05, TOP, 0.9, 0.06], "Lessons", TITLE)]
+        + tabs
+        + [button("More apps", "selector.more", [0.25, 0.9, 0.5, 0.06], "More apps",
+                  [bind("selector", "ActivateButtons", "moreAppsOffered")],
+                  color=C["secondary"])]
+        + panels)
+
+
+# Lesson screen layout.
+PAGE_CARD = [0.04, TOP + 0.01, 0.92, 0.63]
+NAV_ROW = grid(0.04, 0.76, 0.92, 0.075, 0.04, 2, 2)
+TOOL_ROW = grid(0.04, 0.855, 0.92, 0.06, 0.02, 4, 4)
+LESSON_BUTTONS = [  # name, id suffix, handler, rect, colour
+    ("Back", "back", "backbutton", NAV_ROW[0], C["quiet"]),
+    ("Next", "next", "nextbutton", NAV_ROW[1], C["primary"]),
+    ("Menu", "menu", "menu_button", TOOL_ROW[0], C["secondary"]),
+    ("Share", "share", "share_button", TOOL_ROW[1], C["secondary"]),
+    ("Like", "like", "like_button", TOOL_ROW[2], C["secondary"]),
+    ("More", "more", "more_button", TOOL_ROW[3], C["secondary"]),
+]
+
+
+def lesson_controller(lesson):
+    cls, n = lesson["cls"], lesson["pages"]
+    x, y, w, _ = PAGE_CARD
+    pages = [node(f"{cls} page {k}", f"{cls}.page{k}", PAGE_CARD, color=C["page"],
+                  active=k == 1, children=[
+                      text(f"{cls} page {k} title", f"{cls}.page{k}.title",
+                           [x + 0.02, y + 0.015, w - 0.04, 0.05], lesson["title"], 0.032),
+                      text(f"{cls} page {k} count", f"{cls}.page{k}.count",
+                           [x + 0.02, y + 0.065, w - 0.04, 0.035], f"page {k} of {n}", SMALL),
+                      node(f"{cls} page {k} picture", f"{cls}.page{k}.picture",
+                           square(x + 0.02, y + 0.11, w - 0.04), picture=picture_path(cls, k)),
+                  ]) for k in range(1, n + 1)]
+    buttons = [button(name, f"{cls}.{suffix}", rect, name, [bind(cls, cls, handler)], color=col)
+               for name, suffix, handler, rect, col in LESSON_BUTTONS]
+    screen = node(f"{cls} lesson", f"{cls}.lesson", [0, 0, 1, 1], color=C["bg"], active=False,
+                  children=pages + buttons)
+    controller = node(cls, cls, behaviours=[behaviour(
+        cls, pages=[p["id"] for p in pages], menuPage="selector", thisPage=f"{cls}.lesson")])
+    return controller, screen
+
+
+def level1_scene(lessons):
+    # The loader checks a binding against the behaviours read so far, so the
+    # controllers come before the selector's open buttons; their screens come
+    # after the selector, drawn over it.
+    controllers, screens = zip(*(lesson_controller(m) for m in lessons))
+    return units() + [ad_hub(), *controllers, selector(lessons), *screens]
+
+
+def simple_scene(holder, title, rows, extra=()):
+    """A one-screen scene: the units, a background carrying MainMenu, a title
+    and a column of buttons."""
+    rects = column(0.15, 0.62 if extra else 0.3, 0.7, 0.075, 0.025, len(rows))
+    return units() + [node(holder, holder.lower().replace(" ", "."), [0, 0, 1, 1],
+                           color=C["bg"], behaviours=[behaviour("MainMenu")], children=[
+        text("Title", "title", [0.05, TOP + 0.02, 0.9, 0.07], title, TITLE), *extra,
+        *[button(name, f"button.{k + 1}", r, name, b, color=col)
+          for k, ((name, b, col), r) in enumerate(zip(rows, rects))]])]
+
+
+def teeth_scene():
+    pics = [node("Picture 1", "picture.1", square(0.06, 0.2, 0.42),
+                 picture=picture_path("warzishksath", 1)),
+            node("Picture 2", "picture.2", square(0.52, 0.2, 0.42),
+                 picture=picture_path("pechidaksath", 3)),
+            text("Caption", "caption", [0.05, 0.45, 0.9, 0.05],
+                 "Every lesson is a short series of pictures.", SMALL)]
+    return simple_scene("Pictures", "Exercise pictures", [
+        ("Lessons", [bind("pictures", "MainMenu", "startbutton")], C["primary"])], pics)
+
+
+def adview_scene():
+    return simple_scene("Banner test", "Banner test", [
+        ("Change banner size", [bind("adsview", "AdViewScene", "ChangeBannerSize")],
+         C["secondary"]),
+        ("Next", [bind("adsview", "AdViewScene", "NextScene")], C["secondary"]),
+        ("Settings", [bind("adsview", "AdViewScene", "LoadSettingsScene")], C["quiet"]),
+        ("Lessons", [bind("banner.test", "MainMenu", "startbutton")], C["primary"]),
+    ])
+
+
+def settings_scene():
+    return simple_scene("Settings", "Settings", [
+        ("Interstitial test", [bind("fbinterstitial", "InterstitialAdScene", "NextScene")],
+         C["secondary"]),
+        ("Lessons", [bind("settings", "MainMenu", "startbutton")], C["primary"]),
+    ])
+
+
+# ---------------------------------------------------------------------------
+# Pictures
+# ---------------------------------------------------------------------------
+
+# Stick figure poses. Limb angles are degrees from straight down, positive
+# towards the right; the lean is degrees from straight up. Each limb is
+# (upper, lower); "l" and "r" are the limbs on the picture's left and right.
+POSES = [
+    {"lean": 0, "la": (-15, -10), "ra": (15, 10), "ll": (-6, -4), "rl": (6, 4)},       # stand
+    {"lean": 0, "la": (-165, -175), "ra": (165, 175), "ll": (-6, -4), "rl": (6, 4)},   # reach up
+    {"lean": 0, "la": (-90, -90), "ra": (90, 90), "ll": (-14, -10), "rl": (14, 10)},   # arms out
+    {"lean": 25, "la": (80, 90), "ra": (90, 95), "ll": (75, -5), "rl": (85, 0)},       # squat
+    {"lean": 5, "la": (-25, -15), "ra": (30, 20), "ll": (-40, -70), "rl": (55, 0)},    # lunge
+    {"lean": -18, "la": (-30, -20), "ra": (160, 200), "ll": (-8, -6), "rl": (8, 6)},   # side bend
+    {"lean": 0, "la": (-30, -60), "ra": (30, 60), "ll": (-4, -2), "rl": (95, 5)},      # knee lift
+    {"lean": 75, "la": (5, 5), "ra": (12, 12), "ll": (-4, -4), "rl": (4, 4)},          # toe touch
+    {"lean": 0, "la": (-135, -140), "ra": (135, 140), "ll": (-25, -25), "rl": (25, 25)},  # star
+]
+BODY = {"thigh": 30, "shin": 30, "torso": 44, "neck": 5, "head": 11, "upper": 24, "fore": 22}
+GROUND = 172
+INK = "#34495e"
+# Where the figure stands, so it clears its prop.
+FIGURE_X = {"wall": 85, "chair": 115, "table": 80, "stairs": 80}
+
+
+def add(p, length, angle):
+    a = math.radians(angle)
+    return (p[0] + length * math.sin(a), p[1] + length * math.cos(a))
+
+
+def figure_joints(pose, x):
+    """The joints of a pose, standing on the ground at x."""
+    b = BODY
+    hip = (0.0, 0.0)
+    knees = [add(hip, b["thigh"], pose[s][0]) for s in ("ll", "rl")]
+    feet = [add(k, b["shin"], pose[s][1]) for k, s in zip(knees, ("ll", "rl"))]
+    shoulder = add(hip, b["torso"], 180 + pose["lean"])
+    head = add(shoulder, b["neck"] + b["head"], 180 + pose["lean"])
+    elbows = [add(shoulder, b["upper"], pose[s][0]) for s in ("la", "ra")]
+    hands = [add(e, b["fore"], pose[s][1]) for e, s in zip(elbows, ("la", "ra"))]
+    j = {"hip": hip, "knees": knees, "feet": feet, "shoulder": shoulder, "head": head,
+         "elbows": elbows, "hands": hands}
+    dy = GROUND - max(f[1] for f in feet)
+
+    def move(p):
+        return (p[0] + x, p[1] + dy)
+
+    return {k: [move(p) for p in v] if isinstance(v, list) else move(v) for k, v in j.items()}
+
+
+def f(v):
+    return f"{v:.1f}".rstrip("0").rstrip(".")
+
+
+def line(a, b, **style):
+    extra = "".join(f' {k.replace("_", "-")}="{v}"' for k, v in style.items())
+    return f'<line x1="{f(a[0])}" y1="{f(a[1])}" x2="{f(b[0])}" y2="{f(b[1])}"{extra}/>'
+
+
+def poly(points):
+    return " ".join(f"{f(x)},{f(y)}" for x, y in points)
+
+
+def figure_svg(j):
+    limbs = [(j["hip"], j["shoulder"])]
+    for side in (0, 1):
+        limbs += [(j["hip"], j["knees"][side]), (j["knees"][side], j["feet"][side]),
+                  (j["shoulder"], j["elbows"][side]), (j["elbows"][side], j["hands"][side])]
+    h = j["head"]
+    return (f'<g stroke="{INK}" stroke-width="6" stroke-linecap="round" fill="none">'
+            + "".join(line(a, b) for a, b in limbs)
+            + f'</g><circle cx="{f(h[0])}" cy="{f(h[1])}" r="{BODY["head"]}" fill="{INK}"/>')
+
+
+def prop_svg(kind, j, accent):
+    """The category's prop, placed against the figure's joints."""
+    lh, rh = j["hands"]
+    if kind == "ball":
+        return f'<circle cx="{f(rh[0] + 6)}" cy="{f(rh[1])}" r="13" fill="{accent}"/>'
+    if kind == "stick":
+        d = (rh[0] - lh[0], rh[1] - lh[1])
+        n = math.hypot(*d) or 1
+        ext = (d[0] / n * 12, d[1] / n * 12)
+        return line((lh[0] - ext[0], lh[1] - ext[1]), (rh[0] + ext[0], rh[1] + ext[1]),
+                    stroke=accent, stroke_width=5, stroke_linecap="round")
+    if kind == "ring":
+        return (f'<circle cx="{f(rh[0])}" cy="{f(rh[1])}" r="20" fill="none" '
+                f'stroke="{accent}" stroke-width="5"/>')
+    if kind == "mat":
+        return f'<rect x="30" y="{GROUND + 2}" width="140" height="7" rx="3" fill="{accent}"/>'
+    if kind == "wall":
+        return (f'<rect x="150" y="40" width="22" height="{GROUND - 40}" fill="{accent}"/>'
+                f'<path d="M150 70h22M150 100h22M150 130h22M161 40v30M161 100v30" '
+                f'stroke="#ffffff" stroke-opacity=".5" stroke-width="2"/>')
+    if kind == "moves":
+        return "".join(
+            f'<path d="M{40 - 8 * i} {90 + 18 * i}q-8 10 0 20" fill="none" stroke="{accent}" '
+            f'stroke-width="4" stroke-linecap="round"/>' for i in range(3))
+    if kind == "clubs":
+        out = ""
+        for e, h in zip(j["elbows"], j["hands"]):
+            d = (h[0] - e[0], h[1] - e[1])
+            n = math.hypot(*d) or 1
+            out += line(h, (h[0] + d[0] / n * 20, h[1] + d[1] / n * 20), stroke=accent,
+                        stroke_width=8, stroke_linecap="round")
+        return out
+    if kind == "chair":
+        return (f'<g stroke="{accent}" stroke-width="5" stroke-linecap="round" fill="none">'
+                f'<path d="M40 {GROUND}v-34h32v34M40 {GROUND - 34}v-40"/></g>')
+    if kind == "table":
+        return (f'<g stroke="{accent}" stroke-width="5" stroke-linecap="round">'
+                f'<path d="M130 {GROUND - 46}h52M138 {GROUND - 46}v46M174 {GROUND - 46}v46"/>'
+                f'</g>')
+    if kind == "rope":
+        return (f'<path d="M{f(lh[0])} {f(lh[1])}Q100 {GROUND + 22} {f(rh[0])} {f(rh[1])}" '
+                f'fill="none" stroke="{accent}" stroke-width="3"/>')
+    if kind == "twist":
+        s = j["shoulder"]
+        return (f'<path d="M{f(s[0] - 26)} {f(s[1] + 20)}a26 9 0 1 0 52 0" fill="none" '
+                f'stroke="{accent}" stroke-width="4" stroke-linecap="round"/>'
+                f'<path d="M{f(s[0] + 26)} {f(s[1] + 20)}l-2 -9l8 5z" fill="{accent}"/>')
+    if kind == "beam":
+        return f'<rect x="45" y="{GROUND + 2}" width="110" height="9" rx="2" fill="{accent}"/>'
+    if kind == "stairs":
+        return f'<path d="M120 {GROUND}v-16h20v-16h20v-16h20v48z" fill="{accent}"/>'
+    if kind == "towel":
+        return line(lh, rh, stroke=accent, stroke_width=9, stroke_linecap="round",
+                    stroke_opacity=".8")
+    if kind == "weights":
+        y = GROUND - 6
+        return (f'<g fill="{accent}"><rect x="140" y="{y - 8}" width="8" height="16" rx="2"/>'
+                f'<rect x="168" y="{y - 8}" width="8" height="16" rx="2"/>'
+                f'<rect x="146" y="{y - 2}" width="24" height="4"/></g>')
+    raise ValueError(kind)
+
+
+def svg(width, height, body, extra=""):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {width} {height}" '
+            f'width="{width}" height="{height}"{extra}>{body}</svg>\n')
+
+
+def lesson_picture(lesson, k):
+    _, _, _, prop, background, accent, _ = lesson["cat"]
+    # Lessons of one category start at different poses, so no two look alike.
+    pose = POSES[(k - 1 + 2 * lesson["nth"] + lesson["row"]) % len(POSES)]
+    j = figure_joints(pose, FIGURE_X.get(prop, 100))
+    body = (f'<rect width="200" height="200" fill="{background}"/>'
+            f'<circle cx="168" cy="30" r="14" fill="#ffffff" fill-opacity=".7"/>'
+            f'<rect y="{GROUND}" width="200" height="{200 - GROUND}" fill="{accent}" '
+            f'fill-opacity=".18"/>'
+            + prop_svg(prop, j, accent) + figure_svg(j))
+    return svg(200, 200, body)
+
+
+def logo_picture():
+    j = figure_joints(POSES[8], 100)
+    body = (f'<circle cx="100" cy="100" r="96" fill="#e9f3ef"/>'
+            f'<circle cx="100" cy="100" r="96" fill="none" stroke="#3d7f73" stroke-width="6"/>'
+            + prop_svg("ball", j, "#e07a5f") + figure_svg(j))
+    return svg(200, 200, body)
+
+
+def lock_picture():
+    return svg(40, 40, '<path d="M12 18v-5a8 8 0 0 1 16 0v5" fill="none" stroke="#f3efe6" '
+                       'stroke-width="4"/><rect x="8" y="18" width="24" height="18" rx="3" '
+                       'fill="#f3efe6"/><circle cx="20" cy="26" r="3" fill="#1d2b36"/>'
+                       '<rect x="19" y="27" width="2" height="5" fill="#1d2b36"/>')
+
+
+def veil_picture():
+    # Sliced so it fills any screen; the card stays centred.
+    return svg(90, 160, '<rect width="90" height="160" fill="#0e1c24" fill-opacity=".78"/>'
+                        '<rect x="15" y="66" width="60" height="28" rx="6" fill="#22343f"/>'
+                        '<text x="45" y="84" font-family="sans-serif" font-size="9" '
+                        'fill="#f3efe6" text-anchor="middle">Loading\u2026</text>',
+               ' preserveAspectRatio="xMidYMid slice"')
+
+
+# ---------------------------------------------------------------------------
+# Output
+# ---------------------------------------------------------------------------
+
+
+def scene_json(objects):
+    return json.dumps({"objects": objects}, indent=1, sort_keys=True) + "\n"
+
+
+def outputs():
+    """Every file this script owns: path relative to ROOT -> text."""
+    lessons = lesson_index()
+    panel_of = {c[0]: min(i, SHARED_PANELS) for i, c in enumerate(CATEGORIES)}
+    slots = {}
+    for m in lessons:
+        m["panel"] = panel_of[m["entry"]]
+        m["slot"] = slots.get(m["panel"], 0)
+        slots[m["panel"]] = m["slot"] + 1
+
+    scenes = {
+        "Start": start_scene(), "Menu": menu_scene(), "level1": level1_scene(lessons),
+        "Teeth": teeth_scene(), "AdViewScene": adview_scene(),
+        "SettingsScene": settings_scene(),
+    }
+    files = {"scenes/scenes.json": json.dumps(
+        {"scenes": [{"name": n, "file": fn} for n, fn in SCENES]}, indent=1) + "\n"}
+    for name, fn in SCENES:
+        files[f"scenes/{fn}"] = scene_json(scenes[name])
+    files["assets/logo.svg"] = logo_picture()
+    files["assets/lock.svg"] = lock_picture()
+    files["assets/veil.svg"] = veil_picture()
+    for m in lessons:
+        for k in range(1, m["pages"] + 1):
+            files[f"assets/pictures/{m['cls'].lower()}-{k}.svg"] = lesson_picture(m, k)
+    return dict(sorted(files.items()))
+
+
+def existing():
+    return sorted(str(p.relative_to(ROOT)) for d in OUT_DIRS for p in (ROOT / d).rglob("*")
+                  if p.is_file())
+
+
+def main(argv):
+    want = outputs()
+    have = existing()
+    if argv[1:] == ["--check"]:
+        differ = [p for p in want
+                  if not (ROOT / p).is_file() or (ROOT / p).read_bytes() != want[p].encode()]
+        differ += [p for p in have if p not in want]
+        for p in sorted(differ):
+            print(p)
+        return 1 if differ else 0
+    if argv[1:]:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    for p in have:
+        if p not in want:
+            (ROOT / p).unlink()
+    for p, content in want.items():
+        path = ROOT / p
+        path.parent.mkdir(parents=True, exist_ok=True)
+        if not path.is_file() or path.read_bytes() != content.encode():
+            path.write_bytes(content.encode())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
