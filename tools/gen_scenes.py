@@ -453,7 +453,7 @@ def settings_scene():
 # (upper, lower); "l" and "r" are the limbs on the picture's left and right.
 POSES = [
     {"lean": 0, "la": (-15, -10), "ra": (15, 10), "ll": (-6, -4), "rl": (6, 4)},       # stand
-    {"lean": 0, "la": (-165, -175), "ra": (165, 175), "ll": (-6, -4), "rl": (6, 4)},   # reach up
+    {"lean": 0, "la": (-150, -165), "ra": (150, 165), "ll": (-6, -4), "rl": (6, 4)},   # reach up
     {"lean": 0, "la": (-90, -90), "ra": (90, 90), "ll": (-14, -10), "rl": (14, 10)},   # arms out
     {"lean": 25, "la": (80, 90), "ra": (90, 95), "ll": (75, -5), "rl": (85, 0)},       # squat
     {"lean": 5, "la": (-25, -15), "ra": (30, 20), "ll": (-40, -70), "rl": (55, 0)},    # lunge
@@ -480,8 +480,8 @@ def figure_joints(pose, x):
     hip = (0.0, 0.0)
     knees = [add(hip, b["thigh"], pose[s][0]) for s in ("ll", "rl")]
     feet = [add(k, b["shin"], pose[s][1]) for k, s in zip(knees, ("ll", "rl"))]
-    shoulder = add(hip, b["torso"], 180 + pose["lean"])
-    head = add(shoulder, b["neck"] + b["head"], 180 + pose["lean"])
+    shoulder = add(hip, b["torso"], 180 - pose["lean"])
+    head = add(shoulder, b["neck"] + b["head"], 180 - pose["lean"])
     elbows = [add(shoulder, b["upper"], pose[s][0]) for s in ("la", "ra")]
     hands = [add(e, b["fore"], pose[s][1]) for e, s in zip(elbows, ("la", "ra"))]
     j = {"hip": hip, "knees": knees, "feet": feet, "shoulder": shoulder, "head": head,
@@ -494,17 +494,13 @@ def figure_joints(pose, x):
     return {k: [move(p) for p in v] if isinstance(v, list) else move(v) for k, v in j.items()}
 
 
-def f(v):
+def num(v):
     return f"{v:.1f}".rstrip("0").rstrip(".")
 
 
 def line(a, b, **style):
     extra = "".join(f' {k.replace("_", "-")}="{v}"' for k, v in style.items())
-    return f'<line x1="{f(a[0])}" y1="{f(a[1])}" x2="{f(b[0])}" y2="{f(b[1])}"{extra}/>'
-
-
-def poly(points):
-    return " ".join(f"{f(x)},{f(y)}" for x, y in points)
+    return f'<line x1="{num(a[0])}" y1="{num(a[1])}" x2="{num(b[0])}" y2="{num(b[1])}"{extra}/>'
 
 
 def figure_svg(j):
@@ -515,14 +511,14 @@ def figure_svg(j):
     h = j["head"]
     return (f'<g stroke="{INK}" stroke-width="6" stroke-linecap="round" fill="none">'
             + "".join(line(a, b) for a, b in limbs)
-            + f'</g><circle cx="{f(h[0])}" cy="{f(h[1])}" r="{BODY["head"]}" fill="{INK}"/>')
+            + f'</g><circle cx="{num(h[0])}" cy="{num(h[1])}" r="{BODY["head"]}" fill="{INK}"/>')
 
 
 def prop_svg(kind, j, accent):
     """The category's prop, placed against the figure's joints."""
     lh, rh = j["hands"]
     if kind == "ball":
-        return f'<circle cx="{f(rh[0] + 6)}" cy="{f(rh[1])}" r="13" fill="{accent}"/>'
+        return f'<circle cx="{num(rh[0] + 6)}" cy="{num(rh[1])}" r="13" fill="{accent}"/>'
     if kind == "stick":
         d = (rh[0] - lh[0], rh[1] - lh[1])
         n = math.hypot(*d) or 1
@@ -530,7 +526,7 @@ def prop_svg(kind, j, accent):
         return line((lh[0] - ext[0], lh[1] - ext[1]), (rh[0] + ext[0], rh[1] + ext[1]),
                     stroke=accent, stroke_width=5, stroke_linecap="round")
     if kind == "ring":
-        return (f'<circle cx="{f(rh[0])}" cy="{f(rh[1])}" r="20" fill="none" '
+        return (f'<circle cx="{num(rh[0])}" cy="{num(rh[1])}" r="20" fill="none" '
                 f'stroke="{accent}" stroke-width="5"/>')
     if kind == "mat":
         return f'<rect x="30" y="{GROUND + 2}" width="140" height="7" rx="3" fill="{accent}"/>'
@@ -558,13 +554,13 @@ def prop_svg(kind, j, accent):
                 f'<path d="M130 {GROUND - 46}h52M138 {GROUND - 46}v46M174 {GROUND - 46}v46"/>'
                 f'</g>')
     if kind == "rope":
-        return (f'<path d="M{f(lh[0])} {f(lh[1])}Q100 {GROUND + 22} {f(rh[0])} {f(rh[1])}" '
+        return (f'<path d="M{num(lh[0])} {num(lh[1])}Q100 {GROUND + 22} {num(rh[0])} {num(rh[1])}" '
                 f'fill="none" stroke="{accent}" stroke-width="3"/>')
     if kind == "twist":
         s = j["shoulder"]
-        return (f'<path d="M{f(s[0] - 26)} {f(s[1] + 20)}a26 9 0 1 0 52 0" fill="none" '
+        return (f'<path d="M{num(s[0] - 26)} {num(s[1] + 20)}a26 9 0 1 0 52 0" fill="none" '
                 f'stroke="{accent}" stroke-width="4" stroke-linecap="round"/>'
-                f'<path d="M{f(s[0] + 26)} {f(s[1] + 20)}l-2 -9l8 5z" fill="{accent}"/>')
+                f'<path d="M{num(s[0] + 26)} {num(s[1] + 20)}l-2 -9l8 5z" fill="{accent}"/>')
     if kind == "beam":
         return f'<rect x="45" y="{GROUND + 2}" width="110" height="9" rx="2" fill="{accent}"/>'
     if kind == "stairs":

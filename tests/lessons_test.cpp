@@ -1,0 +1,404 @@
+// The 47 lesson series, row by row, against the family table's "sent on
+// pages" columns as their own expected data; then the selector and the
+// unlocking.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support.hpp"
+
+namespace zamrosa::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* A = "admobads";
+constexpr const char* V = "vireoadsCall";
+constexpr const char* S = "startappadsCall";
+
+struct Sent {
+  int page;
+  const char* message;
+};
+
+struct SeriesCase {
+  const char* cls;
+  const char* entry;
+  int n;
+  const char* key;  // nullptr: none
+  std::vector<Sent> next;
+  std::vector<Sent> back;
+  int leaves_up_to;  // back on pages 0..this leaves the lesson
+};
+
+std::vector<Sent> on(std::initializer_list<int> pages, const char* message) {
+  std::vector<Sent> out;
+  for (int p : pages) out.push_back({p, message});
+  return out;
+}
+
+// clang-format off
+const std::vector<SeriesCase> kCases = {
+  {"First",        "BallkSathStart",     3, "Second",      on({2}, V),             on({0, 1}, A),          0},
+  {"Second",       "charrikSathStart",   3, "Third",       on({2}, A),             on({1}, V),             0},
+  {"Three",        "dairaykSathStart",   3, "four",        on({2}, V),             on({1}, A),             0},
+  {"Four",         "chataiiksathStart",  3, "five",        on({2}, S),             on({0, 1, 2}, V),       0},
+  {"Fifth",        "dewaarksathStart",   3, "six",         on({2}, V),             {},                     0},
+  {"Sixth",        "harkaatksathStart",  3, "seven",       on({1, 2}, V),          on({0, 1, 2}, A),       0},
+  {"Seventh",      "indianksathStart",   3, "eight",       on({0, 1, 2}, A),       on({0, 1, 2}, V),       0},
+  {"Eight",        "kursiksathStart",    3, "nine",        on({0, 1, 2}, V),       on({0, 1, 2}, A),       0},
+  {"Ninth",        "meezksathStart",     3, "ten",         on({0, 1, 2}, A),       on({0, 1, 2}, V),       0},
+  {"Tenth",        "rassiksathStart",    3, "eleven",      {{1, V}, {2, S}},       on({0, 1, 2}, A),       0},
+  {"Eleventh",     "meezksathStart",     2, "twelve",      on({0, 1}, V),          on({0, 1}, A),          0},
+  {"Twelve",       "dewaarksathStart",   3, "thirteen",    on({2}, A),             on({1}, A),             0},
+  {"Thirteen",     "chataiiksathStart",  2, "fourteen",    {},                     on({0, 1}, A),          0},
+  {"Fourteen",     "harkaatksathStart",  2, "fifteen",     on({1}, A),             on({1}, A),             0},
+  {"Fifteen",      "indianksathStart",   3, "sixteen",     on({2}, A),             on({1}, A),             0},
+  {"Sexteen",      "charrikSathStart",   2, "seventeen",   on({1}, A),             on({0, 1}, A),          0},
+  {"Seventeen",    "kursiksathStart",    3, "eighteen",    on({2}, A),             on({1}, A),             0},
+  {"Eighteen",     "BallkSathStart",     3, "ninteen",     on({1, 2}, A),          on({0, 1}, A),          0},
+  {"Ninteen",      "dairaykSathStart",   2, "twenty",      on({1}, A),             {},                     0},
+  {"Twenty",       "rassiksathStart",    2, "twentyone",   on({1}, A),             on({0, 1}, A),          0},
+  {"TwentyOne",    "rassiksathStart",    6, "twentytwo",   on({2, 5}, A),          on({1, 3, 5}, A),       0},
+  {"TwentyTwo",    "dairaykSathStart",   3, "twentythree", on({1}, V),             {},                     0},
+  {"TwentyThree",  "BallkSathStart",     2, "twentyfour",  on({1}, A),             on({0, 1}, A),          0},
+  {"TwentyFour",   "kursiksathStart",    3, "twentyfive",  on({2}, A),             on({1}, A),             0},
+  {"TwentyFive",   "charrikSathStart",   4, "twentysix",   on({2}, A),             on({1, 3}, A),          0},
+  {"TwentySix",    "indianksathStart",   3, "twentyseven", on({2}, A),             on({1}, A),             0},
+  {"TwentySeven",  "harkaatksathStart",  2, "twentyeight", on({1}, A),             on({0, 1}, A),          0},
+  {"TwentyEight",  "chataiiksathStart",  2, "twentynine",  {},                     on({0, 1}, A),          0},
+  {"TwentyNine",   "dewaarksathStart",   6, "thirty",      on({2, 5}, A),          on({1, 3, 5}, A),       0},
+  {"Thirty",       "meezksathStart",     2, "thirtyone",   on({1}, A),             on({1}, A),             0},
+  {"ThirtyOne",    "meezksathStart",     5, "thirtytwo",   on({2}, A),             on({1, 3}, A),          0},
+  {"ThirtyTwo",    "dewaarksathStart",   6, "thirtythree", on({2, 5}, A),          on({1, 3, 5}, A),       0},
+  {"ThirtyThree",  "chataiiksathStart",  4, "thirtyfour",  {},                     on({0, 1, 2, 3}, A),    0},
+  {"ThirtyFour",   "harkaatksathStart",  6, "thirtyfive",  on({2, 5}, A),          on({1, 3, 5}, V),       0},
+  {"ThirtyFive",   "indianksathStart",   2, "thirtysix",   on({1}, A),             on({1}, A),             0},
+  {"ThirtySix",    "charrikSathStart",   4, "thirtyseven", on({2}, A),             on({1, 3}, A),          0},
+  {"ThirtySeven",  "kursiksathStart",    2, "thirtyeight", on({1}, A),             on({0, 1}, A),          0},
+  {"ThirtyEight",  "BallkSathStart",     2, "thirtynine",  on({1}, A),             on({0, 1}, A),          0},
+  {"ThirtyNine",   "dairaykSathStart",   2, "fourty",      on({1}, A),             {},                     0},
+  {"Fourty",       "rassiksathStart",    3, "fourtyone",   on({2}, A),             on({1}, A),             0},
+  {"FourtyOne",    "rassiksathStart",    3, "fourtytwo",   on({2}, A),             on({1}, A),             0},
+  {"FourtyTwo",    "rassiksathStart",    2, nullptr,       on({1}, A),             on({0, 1}, A),          0},
+  {"pechidaksath", "pechidaksathStart",  7, nullptr,       on({2, 5}, A),          on({1, 3, 5}, A),       1},
+  {"sakaatksath",  "sakaatksathStart",   6, nullptr,       on({2, 5}, A),          on({1, 3, 5}, A),       1},
+  {"seerioksath",  "seerioksathStart",   3, nullptr,       on({2}, A),             on({1}, A),             1},
+  {"tooliyeksath", "tooliyeksathStart",  3, nullptr,       on({2}, A),             on({1}, A),             1},
+  {"warzishksath", "warzishksathStart", 17, nullptr,       on({2, 5, 8, 11, 14}, A), on({1, 3, 5, 7, 9, 11, 13, 15}, A), 1},
+};
+// clang-format on
+
+// A lesson screen with its pages, the menu screen and a bare ad hub.
+std::string lesson_scene(const SeriesCase& c) {
+  using nlohmann::json;
+  json pages = json::array();
+  json ids = json::array();
+  for (int k = 0; k < c.n; ++k) {
+    const std::string id = "p" + std::to_string(k);
+    pages.push_back({{"name", id}, {"active", k == 0}});
+    ids.push_back(id);
+  }
+  json objects = json::array();
+  objects.push_back({{"name", "alladscallings"}});
+  objects.push_back({{"name", "menu"}});
+  objects.push_back({{"name", "screen"}, {"active", false}, {"children", pages}});
+  objects.push_back({{"name", "lesson"},
+                     {"behaviours",
+                      {{{"class", c.cls},
+                        {"fields", {{"pages", ids}, {"menuPage", "menu"}, {"thisPage", "screen"}}}}}}});
+  return json{{"objects", objects}}.dump();
+}
+
+class Series : public ::testing::TestWithParam<SeriesCase> {
+ protected:
+  // The messages sent to the hub in the last frame.
+  std::vector<std::string> sent_in_last_frame(Harness& h) {
+    std::vector<std::string> out;
+    const std::string frame = std::to_string(h.engine().frame() - 1) + " alladscallings ";
+    for (const auto& line : h.lines("send"))
+      if (line.rfind(frame, 0) == 0) out.push_back(line.substr(frame.size()));
+    return out;
+  }
+  static std::vector<std::string> expected(const std::vector<Sent>& sent, int page) {
+    std::vector<std::string> out;
+    for (const auto& s : sent)
+      if (s.page == page) out.emplace_back(s.message);
+    return out;
+  }
+  // The only active page, or -1 when none or several are.
+  static int shown_page(Harness& h, int n) {
+    int shown = -1;
+    for (int k = 0; k < n; ++k) {
+      if (!h.active("p" + std::to_string(k))) continue;
+      if (shown != -1) return -1;
+      shown = k;
+    }
+    return shown;
+  }
+  static void expect_hidden(Harness& h, int n) {
+    EXPECT_TRUE(h.active("menu"));
+    EXPECT_FALSE(h.active("screen"));
+    EXPECT_EQ(shown_page(h, n), 0);
+  }
+  static void expect_showing(Harness& h, int n, int page) {
+    EXPECT_FALSE(h.active("menu"));
+    EXPECT_TRUE(h.active("screen"));
+    EXPECT_EQ(shown_page(h, n), page);
+  }
+};
+
+TEST_P(Series, NextStepsThroughSendsOnItsPagesAndFinishes) {
+  const SeriesCase& c = GetParam();
+  Harness h({{"lesson", lesson_scene(c)}});
+  h.call("lesson", c.entry);
+  EXPECT_THAT(sent_in_last_frame(h), IsEmpty());
+  expect_showing(h, c.n, 0);
+  for (int page = 0; page < c.n; ++page) {
+    SCOPED_TRACE("next on page " + std::to_string(page));
+    EXPECT_TRUE(h.lines("pref").empty());
+    h.call("lesson", "nextbutton");
+    EXPECT_EQ(sent_in_last_frame(h), expected(c.next, page));
+    if (page + 1 < c.n) expect_showing(h, c.n, page + 1);
+  }
+  expect_hidden(h, c.n);
+  if (c.key != nullptr) {
+    EXPECT_THAT(h.lines("pref"), ElementsAre(std::to_string(h.engine().frame() - 1) + " " + c.key + " 5"));
+  } else {
+    EXPECT_THAT(h.lines("pref"), IsEmpty());
+  }
+  // Opened again, it starts on its first page; finished again, the key holds 5.
+  h.call("lesson", c.entry);
+  expect_showing(h, c.n, 0);
+  for (int page = 0; page < c.n; ++page) h.call("lesson", "nextbutton");
+  if (c.key != nullptr) {
+    EXPECT_EQ(h.host().prefs().get_int(c.key), 5);
+  }
+  EXPECT_TRUE(h.lines("error").empty());
+}
+
+TEST_P(Series, BackFromEachPageSendsOnItsPagesAndLeavesFromTheFirst) {
+  const SeriesCase& c = GetParam();
+  Harness h({{"lesson", lesson_scene(c)}});
+  for (int page = 0; page < c.n; ++page) {
+    SCOPED_TRACE("back on page " + std::to_string(page));
+    h.call("lesson", c.entry);
+    for (int k = 0; k < page; ++k) h.call("lesson", "nextbutton");
+    h.call("lesson", "backbutton");
+    EXPECT_EQ(sent_in_last_frame(h), expected(c.back, page));
+    if (page <= c.leaves_up_to) {
+      expect_hidden(h, c.n);
+    } else {
+      expect_showing(h, c.n, page - 1);
+      h.call("lesson", "menu_button");
+      EXPECT_THAT(sent_in_last_frame(h), ElementsAre(A));
+      expect_hidden(h, c.n);
+    }
+  }
+  EXPECT_TRUE(h.lines("pref").empty());  // leaving stores nothing
+  EXPECT_TRUE(h.lines("error").empty());
+}
+
+TEST_P(Series, LikeAndMoreOpenTheSameTwoLinksInEveryClass) {
+  const SeriesCase& c = GetParam();
+  Harness h({{"lesson", lesson_scene(c)}});
+  h.call("lesson", "like_button");
+  h.call("lesson", "more_button");
+  h.call("lesson", "share_button");
+  EXPECT_THAT(h.lines("url"), ElementsAre("0 https://store.example.com/store/apps/details?id=com.zamrosa.lessons",
+                                          "1 https://store.example.com/store/apps/developer?id=ZamrosaStudio"));
+  EXPECT_THAT(h.lines("send"), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FamilyTable, Series, ::testing::ValuesIn(kCases),
+                         [](const auto& row) { return std::string(row.param.cls); });
+
+TEST(SeriesEdges, AMissingHubEndsThePressAfterThePageStepWithAnError) {
+  SeriesCase eight = kCases[7];
+  std::string text = lesson_scene(eight);
+  text.replace(text.find("alladscallings"), 14, "somethingelse");
+  Harness h({{"lesson", text}});
+  h.call("lesson", eight.entry);
+  h.call("lesson", "nextbutton");
+  EXPECT_TRUE(h.active("p1"));  // the page step stands
+  ASSERT_EQ(h.lines("error").size(), 1U);
+  EXPECT_NE(h.lines("error")[0].find("null-reference error in Eight.nextbutton: no active object named "
+                                     "\"alladscallings\""),
+            std::string::npos);
+}
+
+TEST(SeriesEdges, MenuFromTheLastPageThenOpenAgainStartsOnPageOne) {
+  Harness h({{"lesson", lesson_scene(kCases[0])}});
+  h.call("lesson", "BallkSathStart");
+  h.call("lesson", "nextbutton");
+  h.call("lesson", "nextbutton");
+  h.call("lesson", "menu_button");
+  h.call("lesson", "BallkSathStart");
+  EXPECT_TRUE(h.active("p0"));
+  EXPECT_FALSE(h.active("p2"));
+  h.call("lesson", "nextbutton");
+  EXPECT_TRUE(h.active("p1"));
+  EXPECT_FALSE(h.active("p0"));
+}
+
+// --- the selector ------------------------------------------------------------
+
+std::string selector_scene(int panels, bool hub = true, int unassigned_at = -1) {
+  using nlohmann::json;
+  json objects = json::array();
+  if (hub) objects.push_back({{"name", "alladscallings"}});
+  json ids = json::array();
+  for (int k = 0; k < panels; ++k) {
+    const std::string id = "panel" + std::to_string(k);
+    objects.push_back({{"name", id}, {"active", k == 4}});
+    ids.push_back(k == unassigned_at ? json(nullptr) : json(id));
+  }
+  objects.push_back({{"name", "selector"},
+                     {"behaviours", {{{"class", "ActivateButtons"}, {"fields", {{"allButtons", ids}}}}}}});
+  return json{{"objects", objects}}.dump();
+}
+
+std::vector<bool> panel_flags(Harness& h, int panels) {
+  std::vector<bool> out;
+  for (int k = 0; k < panels; ++k) out.push_back(h.active("panel" + std::to_string(k)));
+  return out;
+}
+
+TEST(Selector, EachHandlerShowsItsPanelAloneAndSendsItsRequest) {
+  const std::vector<std::pair<const char*, const char*>> rows = {
+      {"first", A}, {"second", A}, {"three", V}, {"four", V}, {"five", A}, {"six", V},
+      {"seven", A}, {"eight", V}, {"nine", A}, {"ten", V}, {"eleven", A}};
+  Harness h({{"sel", selector_scene(12)}});
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    SCOPED_TRACE(rows[n].first);
+    h.call("selector", rows[n].first);
+    std::vector<bool> want(12, false);
+    want[n] = true;
+    want[11] = h.active("panel11");  // entries from 11 on are never touched
+    EXPECT_EQ(panel_flags(h, 12), want);
+    EXPECT_EQ(h.lines("send").back(), std::to_string(h.engine().frame() - 1) + " alladscallings " + rows[n].second);
+  }
+  EXPECT_FALSE(h.active("panel11"));  // authored inactive, still so
+  h.call("selector", "first");
+  h.call("selector", "first");  // pressed twice: still shown, sent twice
+  EXPECT_TRUE(h.active("panel0"));
+  EXPECT_EQ(h.lines("send").size(), rows.size() + 2);
+}
+
+TEST(Selector, FivePanelsHidesThemThenEndsWithAnIndexError) {
+  Harness h({{"sel", selector_scene(5)}});
+  h.call("selector", "first");
+  EXPECT_EQ(panel_flags(h, 5), std::vector<bool>(5, false));
+  EXPECT_THAT(h.lines("send"), IsEmpty());
+  ASSERT_EQ(h.lines("error").size(), 1U);
+  EXPECT_NE(h.lines("error")[0].find("index error in ActivateButtons.first"), std::string::npos);
+}
+
+TEST(Selector, AnUnassignedEntryEndsTheSwitchThere) {
+  Harness h({{"sel", selector_scene(11, true, 6)}});
+  h.call("selector", "five");
+  EXPECT_EQ(panel_flags(h, 11), std::vector<bool>(11, false));  // panel 4 was hidden before entry 6
+  EXPECT_NE(h.lines("error").at(0).find("null-reference error in ActivateButtons.five"), std::string::npos);
+}
+
+TEST(Selector, WithoutAHubThePanelSwitchStands) {
+  Harness h({{"sel", selector_scene(11, false)}});
+  h.call("selector", "three");
+  EXPECT_TRUE(h.active("panel2"));
+  EXPECT_NE(h.lines("error").at(0).find("null-reference error in ActivateButtons.three"), std::string::npos);
+}
+
+TEST(Selector, MoreAppsOpensTheDeveloperPageAndNothingElse) {
+  Harness h({{"sel", selector_scene(11)}});
+  h.call("selector", "moreAppsOffered");
+  EXPECT_THAT(h.lines("url"), ElementsAre("0 https://store.example.com/store/apps/developer?id=ZamrosaStudio"));
+  EXPECT_TRUE(h.active("panel4"));
+  EXPECT_THAT(h.lines("send"), IsEmpty());
+  EXPECT_THAT(h.lines("active"), IsEmpty());
+}
+
+// --- the unlocking -----------------------------------------------------------
+
+std::string unlock_scene(int overlays, int unassigned_at = -1) {
+  using nlohmann::json;
+  json objects = json::array();
+  json ids = json::array();
+  for (int k = 0; k < overlays; ++k) {
+    objects.push_back({{"name", "lock" + std::to_string(k)}});
+    ids.push_back(k == unassigned_at ? json(nullptr) : json("lock" + std::to_string(k)));
+  }
+  objects.push_back({{"name", "unlocking"},
+                     {"behaviours", {{{"class", "unlockLocked"}, {"fields", {{"allLockedButtons", ids}}}}}}});
+  return json{{"objects", objects}}.dump();
+}
+
+std::vector<int> hidden_locks(Harness& h, int overlays) {
+  std::vector<int> out;
+  for (int k = 0; k < overlays; ++k)
+    if (!h.active("lock" + std::to_string(k))) out.push_back(k);
+  return out;
+}
+
+struct UnlockCase {
+  const char* what;
+  std::vector<std::pair<const char*, int>> stored;
+  std::vector<int> hidden;
+};
+
+class Unlock : public ::testing::TestWithParam<UnlockCase> {};
+
+TEST_P(Unlock, HidesTheOverlaysOfTheHighestKeyHoldingFive) {
+  const UnlockCase& c = GetParam();
+  Harness h({{"u", unlock_scene(12)}});
+  for (const auto& [key, value] : c.stored) h.host().prefs().set_int(key, value);
+  h.frames(1);
+  EXPECT_EQ(hidden_locks(h, 12), c.hidden);
+  EXPECT_TRUE(h.lines("error").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Unlock,
+    ::testing::Values(UnlockCase{"fresh install", {}, {}},
+                      UnlockCase{"Second only", {{"Second", 5}}, {0}},
+                      UnlockCase{"eleven only", {{"eleven", 5}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                      UnlockCase{"later keys are not read", {{"twelve", 5}, {"fourtytwo", 5}}, {}},
+                      UnlockCase{"four is not finished", {{"Second", 4}}, {}},
+                      UnlockCase{"six is not finished", {{"Second", 6}}, {}},
+                      UnlockCase{"nine with lower keys missing", {{"nine", 5}}, {0, 1, 2, 3, 4, 5, 6, 7}}));
+
+TEST(UnlockEdges, AKeyStoredWhileActiveTakesEffectOnTheNextPass) {
+  Harness h({{"u", unlock_scene(10)}});
+  h.frames(2);
+  EXPECT_THAT(hidden_locks(h, 10), IsEmpty());
+  h.engine().post([&] { h.host().prefs().set_int("Third", 5); });
+  const auto before = h.engine().frame();
+  h.frames(1);
+  EXPECT_THAT(hidden_locks(h, 10), ElementsAre(0, 1));
+  EXPECT_THAT(h.lines("active"), ElementsAre(std::to_string(before) + " lock0 off", std::to_string(before) + " lock1 off"));
+}
+
+TEST(UnlockEdges, AShortListHidesWhatItHasAndReportsEveryFrame) {
+  Harness h({{"u", unlock_scene(4)}});
+  h.host().prefs().set_int("seven", 5);
+  h.host().prefs().set_int("Second", 5);
+  h.frames(3);
+  EXPECT_THAT(hidden_locks(h, 4), ElementsAre(0, 1, 2, 3));
+  EXPECT_EQ(h.lines("error").size(), 3U);
+  EXPECT_NE(h.lines("error")[0].find("index error in unlockLocked.every_frame: index 4"), std::string::npos);
+}
+
+TEST(UnlockEdges, AnUnassignedOverlayEndsThePassWhenAKeyReachesIt) {
+  Harness h({{"u", unlock_scene(10, 2)}});
+  h.host().prefs().set_int("Third", 5);
+  h.frames(1);
+  EXPECT_THAT(h.lines("error"), IsEmpty());  // key order 2 reaches overlays 0 and 1 only
+  h.host().prefs().set_int("four", 5);
+  h.frames(1);
+  EXPECT_EQ(h.lines("error").size(), 1U);
+  EXPECT_THAT(hidden_locks(h, 10), ElementsAre(0, 1));
+}
+
+}  // namespace
+}  // namespace zamrosa::test
