@@ -140,10 +140,7 @@ def node(name, oid, rect=None, **keys):
     o = {"name": name, "id": oid}
     if rect is not None:
         o["rect"] = [round(v, 4) for v in rect]
-    renames = {"size": "textSize"}
-    for key, value in keys.items():
-        if value is not None:
-            o[renames.get(key, key)] = value
+    o.update((key, value) for key, value in keys.items() if value is not None)
     return o
 
 
@@ -290,17 +287,18 @@ def picture_path(cls, k):
 
 
 def lesson_index():
-    """Each lesson with its category, title and place within the category."""
+    """Each lesson with its category, title, panel and place in the panel."""
     by_entry = {c[0]: c for c in CATEGORIES}
-    seen = {}
+    panel_of = {c[0]: min(i, SHARED_PANELS) for i, c in enumerate(CATEGORIES)}
+    in_category, in_panel = {}, {}
     out = []
     for family_row, (cls, entry, pages) in enumerate(LESSONS):
-        cat = by_entry[entry]
-        n = seen.get(entry, 0)
-        seen[entry] = n + 1
-        title = f"{cat[2]} {n + 1}: {cat[6][n]}"
+        cat, panel = by_entry[entry], panel_of[entry]
+        n = in_category[entry] = in_category.get(entry, -1) + 1
+        slot = in_panel[panel] = in_panel.get(panel, -1) + 1
         out.append({"cls": cls, "entry": entry, "pages": pages, "cat": cat, "nth": n,
-                    "row": family_row, "title": title})
+                    "row": family_row, "panel": panel, "slot": slot,
+                    "title": f"{cat[2]} {n + 1}: {cat[6][n]}"})
     return out
 
 
@@ -318,7 +316,7 @@ def open_button(lesson, lock):
     if lock is not None:
         icon_h = LOCK_ICON * ASPECT
         children.append(node(f"Lock {lock + 1}", f"lock{lock + 1}", rect, color=C["lock"],
-                             text="Locked", textSize=LABEL, button=[], children=[
+                             text="Locked", textSize=LABEL, children=[
                                  node(f"Lock {lock + 1} icon", f"lock{lock + 1}.icon",
                                       [rect[0] + 0.02, rect[1] + (rect[3] - icon_h) / 2,
                                        LOCK_ICON, icon_h],
@@ -630,13 +628,6 @@ def scene_json(objects):
 def outputs():
     """Every file this script owns: path relative to ROOT -> text."""
     lessons = lesson_index()
-    panel_of = {c[0]: min(i, SHARED_PANELS) for i, c in enumerate(CATEGORIES)}
-    slots = {}
-    for m in lessons:
-        m["panel"] = panel_of[m["entry"]]
-        m["slot"] = slots.get(m["panel"], 0)
-        slots[m["panel"]] = m["slot"] + 1
-
     scenes = {
         "Start": start_scene(), "Menu": menu_scene(), "level1": level1_scene(lessons),
         "Teeth": teeth_scene(), "AdViewScene": adview_scene(),

@@ -56,7 +56,9 @@ class Reader {
       fail("the top level", "\"objects\" must be a list of objects");
     for (std::size_t i = 0; i < objects->size(); ++i)
       collect((*objects)[i], -1, "objects[" + std::to_string(i) + "]");
-    for (std::size_t i = 0; i < sources_.size(); ++i) resolve(static_cast<std::uint32_t>(i));
+    // Every behaviour first, so that a button may bind to an object later in the file.
+    for (std::size_t i = 0; i < sources_.size(); ++i) behaviours(static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < sources_.size(); ++i) bindings(static_cast<std::uint32_t>(i));
   }
 
  private:
@@ -202,8 +204,8 @@ class Reader {
     return it->second.front();
   }
 
-  // Pass two: behaviours, their fields and the button bindings.
-  void resolve(std::uint32_t index) {
+  // Pass two: behaviours and their fields.
+  void behaviours(std::uint32_t index) {
     const json& j = *sources_[index];
     const std::string here = object_place(index);
     if (const json* list = member(j, "behaviours")) {
@@ -232,10 +234,16 @@ class Reader {
         }
       }
     }
-    if (const json* bindings = member(j, "button")) {
-      for (std::size_t b = 0; b < bindings->size(); ++b)
+  }
+
+  // Pass three: the button bindings.
+  void bindings(std::uint32_t index) {
+    const json& j = *sources_[index];
+    const std::string here = object_place(index);
+    if (const json* list = member(j, "button")) {
+      for (std::size_t b = 0; b < list->size(); ++b)
         out_.objects[index].on_click.push_back(
-            binding((*bindings)[b], here + ", button[" + std::to_string(b) + "]"));
+            binding((*list)[b], here + ", button[" + std::to_string(b) + "]"));
     }
   }
 

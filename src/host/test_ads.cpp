@@ -72,10 +72,15 @@ const TestAd* TestAdNetwork::newest(bool banner) const {
 }
 
 bool TestAdNetwork::deliver(Engine& engine, bool banner, AdEvent event, std::string_view error) {
-  TestAd* ad = nullptr;
-  for (auto it = ads_.rbegin(); it != ads_.rend() && ad == nullptr; ++it)
-    if (it->banner == banner) ad = &*it;
+  const TestAd* ad = newest(banner);
+  return ad != nullptr && deliver_to(engine, ad->handle, event, error);
+}
+
+bool TestAdNetwork::deliver_to(Engine& engine, AdHandle handle, AdEvent event,
+                               std::string_view error) {
+  TestAd* ad = find(handle);
   if (ad == nullptr || ad->disposed || !ad->registered || !ad->owner.valid()) return false;
+  const bool banner = ad->banner;
 
   // The SDK's own bookkeeping first, then the app's callback.
   switch (event) {

@@ -50,6 +50,8 @@ class TestAdNetwork final : public AdSdk {
   // not registered with an object, or of an ad whose object has ended are
   // dropped. Returns whether a callback ran.
   bool deliver(Engine& engine, bool banner, AdEvent event, std::string_view error = {});
+  // The same, to one given ad.
+  bool deliver_to(Engine& engine, AdHandle handle, AdEvent event, std::string_view error = {});
 
   [[nodiscard]] const TestAd* newest(bool banner) const;
   [[nodiscard]] const std::vector<TestAd>& ads() const { return ads_; }

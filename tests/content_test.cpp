@@ -1,0 +1,151 @@
+// The shipped scenes: every lesson is complete and reachable, and the whole
+// app runs from the start scene through every lesson as the family table says.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/scene_file.hpp"
+#include "host/catalogue.hpp"
+#include "lessons/family.hpp"
+#include "series_cases.hpp"
+#include "support.hpp"
+
+namespace zamrosa::test {
+namespace {
+
+const std::filesystem::path kScenes = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "scenes";
+
+// The index of the first object carrying `cls`, or -1.
+int carrier(const PreparedScene& scene, std::string_view cls) {
+  for (std::size_t i = 0; i < scene.objects.size(); ++i)
+    for (const auto& b : scene.objects[i].behaviours)
+      if (b.cls->name == cls) return static_cast<int>(i);
+  return -1;
+}
+
+bool inside(const PreparedScene& scene, int object, int ancestor) {
+  for (int i = object; i >= 0; i = scene.objects[static_cast<std::size_t>(i)].parent)
+    if (i == ancestor) return true;
+  return false;
+}
+
+TEST(ShippedContent, EveryControllerHoldsExactlyItsPagesAndOpensFromTheSelector) {
+  const ClassRegistry classes = app_classes();
+  SceneLibrary library(kScenes, classes);
+  const auto level1 = library.prepare(*library.index_of("level1"));
+  const int selector = carrier(*level1, "ActivateButtons");
+  ASSERT_GE(selector, 0);
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.cls);
+    const int controller = carrier(*level1, row.cls);
+    ASSERT_GE(controller, 0);
+    const PreparedBehaviour* b = nullptr;
+    for (const auto& pb : level1->objects[static_cast<std::size_t>(controller)].behaviours)
+      if (pb.cls->name == row.cls) b = &pb;
+    std::vector<std::int32_t> pages;
+    for (const auto& f : b->fields)
+      if (f.field->name == "pages") pages = std::get<std::vector<std::int32_t>>(f.value);
+    EXPECT_EQ(pages.size(), static_cast<std::size_t>(row.n));
+    EXPECT_EQ(std::set<std::int32_t>(pages.begin(), pages.end()).size(), pages.size());
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), -1), 0);
+
+    bool opens = false;
+    for (std::size_t i = 0; i < level1->objects.size(); ++i)
+      for (const auto& binding : level1->objects[i].on_click)
+        opens = opens || (binding.object == static_cast<std::uint32_t>(controller) &&
+                          binding.cls->name == row.cls && binding.handler->name == row.entry &&
+                          inside(*level1, static_cast<int>(i), selector));
+    EXPECT_TRUE(opens) << "no button of the selector opens it";
+  }
+}
+
+// The app from launch: the menu after 3 s, then level1, then every lesson
+// opened, stepped through and finished by its handlers.
+TEST(ShippedContent, EveryLessonRunsAsTheFamilyTableSays) {
+  std::ostringstream trace;
+  HeadlessOptions options;
+  options.scenes = kScenes;
+  HeadlessHost host(options, app_classes(), &trace);
+  host.run_frames(181);
+  ASSERT_EQ(host.engine().scene()->name(), "Menu");
+  Scene* scene = host.engine().scene();
+  const auto call = [&](std::string_view cls, const std::string& handler) {
+    for (auto& b : scene->behaviours())
+      if (b.behaviour->class_info().name == cls) {
+        const ObjectRef ref = scene->ref(b.object);
+        const ClassInfo* info = &b.behaviour->class_info();
+        host.engine().post([&host, ref, info, handler] { host.engine().call_handler(ref, info, handler); });
+        host.run_frame();
+        return;
+      }
+    FAIL() << "nothing carries " << cls;
+  };
+  call("MainMenu", "startbutton");
+  ASSERT_EQ(host.engine().scene()->name(), "level1");
+  scene = host.engine().scene();
+
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.cls);
+    call(row.cls, row.entry);
+    for (int page = 0; page < row.n; ++page) {
+      trace.str("");
+      call(row.cls, "nextbutton");
+      std::vector<std::string> sent;
+      std::istringstream lines(trace.str());
+      for (std::string line; std::getline(lines, line);)
+        if (auto at = line.find(" send alladscallings "); at != std::string::npos)
+          sent.push_back(line.substr(at + 21));
+      std::vector<std::string> want;
+      for (const auto& s : row.next)
+        if (s.page == page) want.emplace_back(s.message);
+      EXPECT_EQ(sent, want) << "next on page " << page;
+      if (page == row.n - 1 && row.key != nullptr) {
+        EXPECT_NE(trace.str().find(" pref " + std::string(row.key) + " 5\n"), std::string::npos);
+      }
+    }
+  }
+  EXPECT_EQ(host.trace().errors(), 0) << trace.str();
+}
+
+TEST(ShippedContent, TheEightPressEndToEnd) {
+  std::ostringstream trace;
+  HeadlessOptions options;
+  options.scenes = kScenes;
+  HeadlessHost host(options, app_classes(), &trace);
+  host.run_frames(181);
+  Scene* scene = host.engine().scene();
+  const auto post_call = [&](std::string_view cls, const std::string& handler) {
+    for (auto& b : scene->behaviours())
+      if (b.behaviour->class_info().name == cls) {
+        const ObjectRef ref = scene->ref(b.object);
+        host.engine().post([&host, ref, handler] { host.engine().call_handler(ref, nullptr, handler); });
+        host.run_frame();
+        return;
+      }
+  };
+  post_call("MainMenu", "startbutton");
+  scene = host.engine().scene();
+  post_call("Eight", "kursiksathStart");
+  const auto first_request = host.engine().frame();
+  post_call("Eight", "nextbutton");
+  post_call("Eight", "nextbutton");
+  const auto press = host.engine().frame();
+  post_call("Eight", "nextbutton");
+  EXPECT_EQ(host.prefs().get_int("nine"), 5);
+  // The overlays 0 to 7 are hidden by the unlock pass that follows the press.
+  const std::string text = trace.str();
+  for (int k = 1; k <= 8; ++k)
+    EXPECT_NE(text.find(std::to_string(press) + " active Lock " + std::to_string(k) + " off"), std::string::npos) << k;
+  EXPECT_EQ(text.find(" active Lock 9 off"), std::string::npos);
+  host.run_frames(61);
+  const std::string after = trace.str();
+  EXPECT_NE(after.find(std::to_string(press + 9) + " send fbinterstitial ShowInterstitial"), std::string::npos);
+  // Every press of Eight asks for an ad: the veil clears 61 frames after the
+  // first of them, once.
+  EXPECT_NE(after.find(std::to_string(first_request + 61) + " gui\n"), std::string::npos);
+  EXPECT_EQ(after.find(std::to_string(press + 61) + " gui\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zamrosa::test
