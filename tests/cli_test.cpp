@@ -56,9 +56,9 @@ class Cli : public ::testing::Test {
 
 TEST_F(Cli, RunsTheScriptAndPrintsTheTrace) {
   const Outcome r = zamrosa(dir, args(),
-                        "# a comment\n\nframes 2\npress open\nexpect active exitpanel\n"
-                        "call host datainfotrue\nseconds 3\nexpect inactive info\n"
-                        "call host yesbtnnew\nexpect quit\nframes 5\n");
+                            "# a comment\n\nframes 2\npress open\nexpect active exitpanel\n"
+                            "call host datainfotrue\nseconds 3\nexpect inactive info\n"
+                            "call host yesbtnnew\nexpect quit\nframes 5\n");
   EXPECT_EQ(r.status, 0) << r.err;
   // Each input line runs exactly one frame: the press is frame 2, the call frame 3,
   // its 3-second hide frame 3 + 180; the quit the frame after the seconds.
@@ -89,23 +89,28 @@ TEST_P(CliFailure, ExitsWithItsStatusAndAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliFailure,
-    ::testing::Values(
-        BadRun{"failed expect", "", "frames 1\nexpect active exitpanel\nframes 1\n", 1,
-               "-:2: expect active exitpanel: \"exitpanel\" is inactive"},
-        BadRun{"expect pref", "", "expect pref nine 5\n", 1, "-:1: expect pref nine 5: the key is not stored"},
-        BadRun{"bad script line", "", "frames 1\nfrobnicate\n", 2, "-:2: unknown command \"frobnicate\""},
-        BadRun{"bad count", "", "frames many\n", 2, "-:1: needs a frame count"},
-        BadRun{"missing target", "", "press nowhere\n", 2, "-:1: no active object named \"nowhere\""},
-        BadRun{"handler nobody has", "", "call host nothing\n", 2, "nothing on \"host\" has a handler \"nothing\""},
-        BadRun{"bad option", "--fps zero", "frames 1\n", 2, "--fps"},
-        BadRun{"bad screen", "--screen 10by20", "frames 1\n", 2, "--screen must be WIDTHxHEIGHT"}));
+    ::testing::Values(BadRun{"failed expect", "", "frames 1\nexpect active exitpanel\nframes 1\n",
+                             1, "-:2: expect active exitpanel: \"exitpanel\" is inactive"},
+                      BadRun{"expect pref", "", "expect pref nine 5\n", 1,
+                             "-:1: expect pref nine 5: the key is not stored"},
+                      BadRun{"bad script line", "", "frames 1\nfrobnicate\n", 2,
+                             "-:2: unknown command \"frobnicate\""},
+                      BadRun{"bad count", "", "frames many\n", 2, "-:1: needs a frame count"},
+                      BadRun{"missing target", "", "press nowhere\n", 2,
+                             "-:1: no active object named \"nowhere\""},
+                      BadRun{"handler nobody has", "", "call host nothing\n", 2,
+                             "nothing on \"host\" has a handler \"nothing\""},
+                      BadRun{"bad option", "--fps zero", "frames 1\n", 2, "--fps"},
+                      BadRun{"bad screen", "--screen 10by20", "frames 1\n", 2,
+                             "--screen must be WIDTHxHEIGHT"}));
 
 TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {
   dir.write("panels.json", R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})");
   const Outcome r = zamrosa(dir, args(), "frames 1\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("panels.json: object \"a\" (objects[0]), behaviours[0]: unknown behaviour class"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("panels.json: object \"a\" (objects[0]), behaviours[0]: unknown behaviour class"),
+      std::string::npos)
       << r.err;
 }
 
@@ -116,9 +121,10 @@ TEST_F(Cli, PrefsFileKeepsValuesAcrossRuns) {
     {"name": "p0"}, {"name": "p1", "active": false},
     {"name": "Ninteen", "behaviours": [{"class": "Ninteen", "fields": {
       "pages": ["p0", "p1"], "menuPage": "menu", "thisPage": "screen"}}]}]})"}});
-  Outcome r = zamrosa(dir, args("--prefs " + prefs),
-                  "call Ninteen dairaykSathStart\ncall Ninteen nextbutton\ncall Ninteen nextbutton\n"
-                  "expect pref twenty 5\n");
+  Outcome r =
+      zamrosa(dir, args("--prefs " + prefs),
+              "call Ninteen dairaykSathStart\ncall Ninteen nextbutton\ncall Ninteen nextbutton\n"
+              "expect pref twenty 5\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("2 pref twenty 5\n"), std::string::npos) << r.out;
   r = zamrosa(dir, args("--prefs " + prefs), "expect pref twenty 5\nexpect pref twentyone none\n");

@@ -75,7 +75,8 @@ TEST(ShippedContent, EveryLessonRunsAsTheFamilyTableSays) {
       if (b.behaviour->class_info().name == cls) {
         const ObjectRef ref = scene->ref(b.object);
         const ClassInfo* info = &b.behaviour->class_info();
-        host.engine().post([&host, ref, info, handler] { host.engine().call_handler(ref, info, handler); });
+        host.engine().post(
+            [&host, ref, info, handler] { host.engine().call_handler(ref, info, handler); });
         host.run_frame();
         return;
       }
@@ -119,7 +120,8 @@ TEST(ShippedContent, TheEightPressEndToEnd) {
     for (auto& b : scene->behaviours())
       if (b.behaviour->class_info().name == cls) {
         const ObjectRef ref = scene->ref(b.object);
-        host.engine().post([&host, ref, handler] { host.engine().call_handler(ref, nullptr, handler); });
+        host.engine().post(
+            [&host, ref, handler] { host.engine().call_handler(ref, nullptr, handler); });
         host.run_frame();
         return;
       }
@@ -136,11 +138,14 @@ TEST(ShippedContent, TheEightPressEndToEnd) {
   // The overlays 0 to 7 are hidden by the unlock pass that follows the press.
   const std::string text = trace.str();
   for (int k = 1; k <= 8; ++k)
-    EXPECT_NE(text.find(std::to_string(press) + " active Lock " + std::to_string(k) + " off"), std::string::npos) << k;
+    EXPECT_NE(text.find(std::to_string(press) + " active Lock " + std::to_string(k) + " off"),
+              std::string::npos)
+        << k;
   EXPECT_EQ(text.find(" active Lock 9 off"), std::string::npos);
   host.run_frames(61);
   const std::string after = trace.str();
-  EXPECT_NE(after.find(std::to_string(press + 9) + " send fbinterstitial ShowInterstitial"), std::string::npos);
+  EXPECT_NE(after.find(std::to_string(press + 9) + " send fbinterstitial ShowInterstitial"),
+            std::string::npos);
   // Every press of Eight asks for an ad: the veil clears 61 frames after the
   // first of them, once.
   EXPECT_NE(after.find(std::to_string(first_request + 61) + " gui\n"), std::string::npos);

@@ -12,9 +12,9 @@ using ::testing::ElementsAre;
 
 std::string recorder(const std::string& name, const std::string& fields = "",
                      const std::string& extra = "") {
-  return R"({"name": ")" + name + R"(", "behaviours": [{"class": "Recorder", "fields": {"label": ")" +
-         name + "\"" + (fields.empty() ? "" : ", " + fields) + "}}]" +
-         (extra.empty() ? "" : ", " + extra) + "}";
+  return R"({"name": ")" + name +
+         R"(", "behaviours": [{"class": "Recorder", "fields": {"label": ")" + name + "\"" +
+         (fields.empty() ? "" : ", " + fields) + "}}]" + (extra.empty() ? "" : ", " + extra) + "}";
 }
 
 std::string scene(std::initializer_list<std::string> objects) {
@@ -90,16 +90,15 @@ TEST_P(DelayedCall, RunsOnTheFirstFrameAtOrAfterItsTime) {
 
 INSTANTIATE_TEST_SUITE_P(Times, DelayedCall,
                          ::testing::Values(DelayCase{60, 3000, 0, 180},  // 3 s is frame 180
-                                           DelayCase{60, 3000, 7, 187},
-                                           DelayCase{60, 1500, 0, 90},
-                                           DelayCase{30, 3000, 0, 90},
-                                           DelayCase{60, 10, 0, 1},
+                                           DelayCase{60, 3000, 7, 187}, DelayCase{60, 1500, 0, 90},
+                                           DelayCase{30, 3000, 0, 90}, DelayCase{60, 10, 0, 1},
                                            DelayCase{60, 0, 4, 5}));  // 0 s: the next frame
 
 TEST(DelayedCall, IsDroppedWhenItsObjectEndsFirstAndKeptWhileItIsInactive) {
-  Harness h({{"main", scene({recorder("a", R"("delay_ms": 1000)"),
-                             recorder("b", R"("delay_ms": 1000)"), recorder("killer", R"("target": "a")"),
-                             recorder("switcher", R"("target": "b")")})}});
+  Harness h(
+      {{"main", scene({recorder("a", R"("delay_ms": 1000)"), recorder("b", R"("delay_ms": 1000)"),
+                       recorder("killer", R"("target": "a")"),
+                       recorder("switcher", R"("target": "b")")})}});
   h.call("a", "later");
   h.call("b", "later");
   h.call("killer", "destroy_target");
@@ -201,7 +200,8 @@ TEST(WeakReference, AfterDestroyItRaisesNullReference) {
   EXPECT_THAT(journal(), ElementsAre("1 inner destroyed", "1 a gone"));
   h.call("a", "use_target");
   ASSERT_EQ(h.lines("error").size(), 1U);
-  EXPECT_NE(h.lines("error")[0].find("null-reference error in Recorder.use_target"), std::string::npos);
+  EXPECT_NE(h.lines("error")[0].find("null-reference error in Recorder.use_target"),
+            std::string::npos);
   EXPECT_FALSE(h.scene().find_any("inner").has_value());
 }
 
@@ -239,7 +239,8 @@ TEST(SceneLoad, InTheBackgroundTheOldSceneRunsOnUntilItTakesOver) {
   journal().clear();
   h.frames(3);
   // Frame 2 still ran the old scene; the new one is current from frame 3.
-  EXPECT_THAT(journal(), ElementsAre("2 a frame", "2 a gui", "2 a destroyed", "3 b created", "3 b start"));
+  EXPECT_THAT(journal(),
+              ElementsAre("2 a frame", "2 a gui", "2 a destroyed", "3 b created", "3 b start"));
   EXPECT_THAT(h.lines("scene"), ElementsAre("0 one 0", "3 two 1"));
 }
 
@@ -248,8 +249,10 @@ TEST(SceneLoad, AMissingSceneIsOneErrorAndTheSceneRunsOn) {
   h.call("a", "load_missing");
   h.frames(1);
   EXPECT_EQ(h.scene().name(), "one");
-  EXPECT_THAT(h.lines("error"),
-              ElementsAre("0 scene error in Recorder.load_missing: no scene named \"nowhere\" in the scene list"));
+  EXPECT_THAT(
+      h.lines("error"),
+      ElementsAre(
+          "0 scene error in Recorder.load_missing: no scene named \"nowhere\" in the scene list"));
   EXPECT_EQ(journal().back(), "1 a gui");
 }
 
@@ -265,7 +268,8 @@ TEST(Quit, NoFurtherStepRuns) {
 }
 
 TEST(Gui, TraceShowsADrawingOnlyWhenItChanges) {
-  Harness h({{"one", scene({recorder("a", R"("picture": "pic.svg")")})}}, {}, {{"pic.svg", "<svg/>"}});
+  Harness h({{"one", scene({recorder("a", R"("picture": "pic.svg")")})}}, {},
+            {{"pic.svg", "<svg/>"}});
   h.frames(3);
   const auto gui = h.lines("gui");
   ASSERT_EQ(gui.size(), 1U);

@@ -29,10 +29,11 @@ std::string lesson_scene(const SeriesCase& c) {
   objects.push_back({{"name", "alladscallings"}});
   objects.push_back({{"name", "menu"}});
   objects.push_back({{"name", "screen"}, {"active", false}, {"children", pages}});
-  objects.push_back({{"name", "lesson"},
-                     {"behaviours",
-                      {{{"class", c.cls},
-                        {"fields", {{"pages", ids}, {"menuPage", "menu"}, {"thisPage", "screen"}}}}}}});
+  objects.push_back(
+      {{"name", "lesson"},
+       {"behaviours",
+        {{{"class", c.cls},
+          {"fields", {{"pages", ids}, {"menuPage", "menu"}, {"thisPage", "screen"}}}}}}});
   return json{{"objects", objects}}.dump();
 }
 
@@ -89,7 +90,8 @@ TEST_P(Series, NextStepsThroughSendsOnItsPagesAndFinishes) {
   }
   expect_hidden(h, c.n);
   if (c.key != nullptr) {
-    EXPECT_THAT(h.lines("pref"), ElementsAre(std::to_string(h.engine().frame() - 1) + " " + c.key + " 5"));
+    EXPECT_THAT(h.lines("pref"),
+                ElementsAre(std::to_string(h.engine().frame() - 1) + " " + c.key + " 5"));
   } else {
     EXPECT_THAT(h.lines("pref"), IsEmpty());
   }
@@ -131,8 +133,9 @@ TEST_P(Series, LikeAndMoreOpenTheSameTwoLinksInEveryClass) {
   h.call("lesson", "like_button");
   h.call("lesson", "more_button");
   h.call("lesson", "share_button");
-  EXPECT_THAT(h.lines("url"), ElementsAre("0 https://store.example.com/store/apps/details?id=com.zamrosa.lessons",
-                                          "1 https://store.example.com/store/apps/developer?id=ZamrosaStudio"));
+  EXPECT_THAT(h.lines("url"),
+              ElementsAre("0 https://store.example.com/store/apps/details?id=com.zamrosa.lessons",
+                          "1 https://store.example.com/store/apps/developer?id=ZamrosaStudio"));
   EXPECT_THAT(h.lines("send"), IsEmpty());
 }
 
@@ -148,9 +151,10 @@ TEST(SeriesEdges, AMissingHubEndsThePressAfterThePageStepWithAnError) {
   h.call("lesson", "nextbutton");
   EXPECT_TRUE(h.active("p1"));  // the page step stands
   ASSERT_EQ(h.lines("error").size(), 1U);
-  EXPECT_NE(h.lines("error")[0].find("null-reference error in Eight.nextbutton: no active object named "
-                                     "\"alladscallings\""),
-            std::string::npos);
+  EXPECT_NE(
+      h.lines("error")[0].find("null-reference error in Eight.nextbutton: no active object named "
+                               "\"alladscallings\""),
+      std::string::npos);
 }
 
 TEST(SeriesEdges, MenuFromTheLastPageThenOpenAgainStartsOnPageOne) {
@@ -179,8 +183,9 @@ std::string selector_scene(int panels, bool hub = true, int unassigned_at = -1) 
     objects.push_back({{"name", id}, {"active", k == 4}});
     ids.push_back(k == unassigned_at ? json(nullptr) : json(id));
   }
-  objects.push_back({{"name", "selector"},
-                     {"behaviours", {{{"class", "ActivateButtons"}, {"fields", {{"allButtons", ids}}}}}}});
+  objects.push_back(
+      {{"name", "selector"},
+       {"behaviours", {{{"class", "ActivateButtons"}, {"fields", {{"allButtons", ids}}}}}}});
   return json{{"objects", objects}}.dump();
 }
 
@@ -192,8 +197,8 @@ std::vector<bool> panel_flags(Harness& h, int panels) {
 
 TEST(Selector, EachHandlerShowsItsPanelAloneAndSendsItsRequest) {
   const std::vector<std::pair<const char*, const char*>> rows = {
-      {"first", A}, {"second", A}, {"three", V}, {"four", V}, {"five", A}, {"six", V},
-      {"seven", A}, {"eight", V}, {"nine", A}, {"ten", V}, {"eleven", A}};
+      {"first", A}, {"second", A}, {"three", V}, {"four", V}, {"five", A},  {"six", V},
+      {"seven", A}, {"eight", V},  {"nine", A},  {"ten", V},  {"eleven", A}};
   Harness h({{"sel", selector_scene(12)}});
   for (std::size_t n = 0; n < rows.size(); ++n) {
     SCOPED_TRACE(rows[n].first);
@@ -202,7 +207,8 @@ TEST(Selector, EachHandlerShowsItsPanelAloneAndSendsItsRequest) {
     want[n] = true;
     want[11] = h.active("panel11");  // entries from 11 on are never touched
     EXPECT_EQ(panel_flags(h, 12), want);
-    EXPECT_EQ(h.lines("send").back(), std::to_string(h.engine().frame() - 1) + " alladscallings " + rows[n].second);
+    EXPECT_EQ(h.lines("send").back(),
+              std::to_string(h.engine().frame() - 1) + " alladscallings " + rows[n].second);
   }
   EXPECT_FALSE(h.active("panel11"));  // authored inactive, still so
   h.call("selector", "first");
@@ -224,20 +230,23 @@ TEST(Selector, AnUnassignedEntryEndsTheSwitchThere) {
   Harness h({{"sel", selector_scene(11, true, 6)}});
   h.call("selector", "five");
   EXPECT_EQ(panel_flags(h, 11), std::vector<bool>(11, false));  // panel 4 was hidden before entry 6
-  EXPECT_NE(h.lines("error").at(0).find("null-reference error in ActivateButtons.five"), std::string::npos);
+  EXPECT_NE(h.lines("error").at(0).find("null-reference error in ActivateButtons.five"),
+            std::string::npos);
 }
 
 TEST(Selector, WithoutAHubThePanelSwitchStands) {
   Harness h({{"sel", selector_scene(11, false)}});
   h.call("selector", "three");
   EXPECT_TRUE(h.active("panel2"));
-  EXPECT_NE(h.lines("error").at(0).find("null-reference error in ActivateButtons.three"), std::string::npos);
+  EXPECT_NE(h.lines("error").at(0).find("null-reference error in ActivateButtons.three"),
+            std::string::npos);
 }
 
 TEST(Selector, MoreAppsOpensTheDeveloperPageAndNothingElse) {
   Harness h({{"sel", selector_scene(11)}});
   h.call("selector", "moreAppsOffered");
-  EXPECT_THAT(h.lines("url"), ElementsAre("0 https://store.example.com/store/apps/developer?id=ZamrosaStudio"));
+  EXPECT_THAT(h.lines("url"),
+              ElementsAre("0 https://store.example.com/store/apps/developer?id=ZamrosaStudio"));
   EXPECT_TRUE(h.active("panel4"));
   EXPECT_THAT(h.lines("send"), IsEmpty());
   EXPECT_THAT(h.lines("active"), IsEmpty());
@@ -253,8 +262,9 @@ std::string unlock_scene(int overlays, int unassigned_at = -1) {
     objects.push_back({{"name", "lock" + std::to_string(k)}});
     ids.push_back(k == unassigned_at ? json(nullptr) : json("lock" + std::to_string(k)));
   }
-  objects.push_back({{"name", "unlocking"},
-                     {"behaviours", {{{"class", "unlockLocked"}, {"fields", {{"allLockedButtons", ids}}}}}}});
+  objects.push_back(
+      {{"name", "unlocking"},
+       {"behaviours", {{{"class", "unlockLocked"}, {"fields", {{"allLockedButtons", ids}}}}}}});
   return json{{"objects", objects}}.dump();
 }
 
@@ -284,13 +294,13 @@ TEST_P(Unlock, HidesTheOverlaysOfTheHighestKeyHoldingFive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Unlock,
-    ::testing::Values(UnlockCase{"fresh install", {}, {}},
-                      UnlockCase{"Second only", {{"Second", 5}}, {0}},
-                      UnlockCase{"eleven only", {{"eleven", 5}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                      UnlockCase{"later keys are not read", {{"twelve", 5}, {"fourtytwo", 5}}, {}},
-                      UnlockCase{"four is not finished", {{"Second", 4}}, {}},
-                      UnlockCase{"six is not finished", {{"Second", 6}}, {}},
-                      UnlockCase{"nine with lower keys missing", {{"nine", 5}}, {0, 1, 2, 3, 4, 5, 6, 7}}));
+    ::testing::Values(
+        UnlockCase{"fresh install", {}, {}}, UnlockCase{"Second only", {{"Second", 5}}, {0}},
+        UnlockCase{"eleven only", {{"eleven", 5}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        UnlockCase{"later keys are not read", {{"twelve", 5}, {"fourtytwo", 5}}, {}},
+        UnlockCase{"four is not finished", {{"Second", 4}}, {}},
+        UnlockCase{"six is not finished", {{"Second", 6}}, {}},
+        UnlockCase{"nine with lower keys missing", {{"nine", 5}}, {0, 1, 2, 3, 4, 5, 6, 7}}));
 
 TEST(UnlockEdges, AKeyStoredWhileActiveTakesEffectOnTheNextPass) {
   Harness h({{"u", unlock_scene(10)}});
@@ -300,7 +310,8 @@ TEST(UnlockEdges, AKeyStoredWhileActiveTakesEffectOnTheNextPass) {
   const auto before = h.engine().frame();
   h.frames(1);
   EXPECT_THAT(hidden_locks(h, 10), ElementsAre(0, 1));
-  EXPECT_THAT(h.lines("active"), ElementsAre(std::to_string(before) + " lock0 off", std::to_string(before) + " lock1 off"));
+  EXPECT_THAT(h.lines("active"), ElementsAre(std::to_string(before) + " lock0 off",
+                                             std::to_string(before) + " lock1 off"));
 }
 
 TEST(UnlockEdges, AShortListHidesWhatItHasAndReportsEveryFrame) {
@@ -310,7 +321,8 @@ TEST(UnlockEdges, AShortListHidesWhatItHasAndReportsEveryFrame) {
   h.frames(3);
   EXPECT_THAT(hidden_locks(h, 4), ElementsAre(0, 1, 2, 3));
   EXPECT_EQ(h.lines("error").size(), 3U);
-  EXPECT_NE(h.lines("error")[0].find("index error in unlockLocked.every_frame: index 4"), std::string::npos);
+  EXPECT_NE(h.lines("error")[0].find("index error in unlockLocked.every_frame: index 4"),
+            std::string::npos);
 }
 
 TEST(UnlockEdges, AnUnassignedOverlayEndsThePassWhenAKeyReachesIt) {

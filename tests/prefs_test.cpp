@@ -122,12 +122,12 @@ TEST_P(DamagedFile, IsRecoveredReportedAndKeptAside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedFile,
-    ::testing::Values(DamagedCase{"truncated", R"({"Second": 5, "Third": 5, "fo)", {{"Second", 5}, {"Third", 5}}},
-                      DamagedCase{"garbage", "\x01\x89PNG\xff\xfe", {}},
-                      DamagedCase{"a list", "[1, 2, 3]", {}},
-                      DamagedCase{"wrongly typed values",
-                                  R"({"Second": 5, "Third": 5.5, "four": true, "five": {"x": 1}, "six": 5})",
-                                  {{"Second", 5}, {"six", 5}, {"Third", 0}}}));
+    ::testing::Values(
+        DamagedCase{"truncated", R"({"Second": 5, "Third": 5, "fo)", {{"Second", 5}, {"Third", 5}}},
+        DamagedCase{"garbage", "\x01\x89PNG\xff\xfe", {}}, DamagedCase{"a list", "[1, 2, 3]", {}},
+        DamagedCase{"wrongly typed values",
+                    R"({"Second": 5, "Third": 5.5, "four": true, "five": {"x": 1}, "six": 5})",
+                    {{"Second", 5}, {"six", 5}, {"Third", 0}}}));
 
 TEST(Prefs, AnEmptyFileIsReportedAndStartsEmpty) {
   TempDir dir;

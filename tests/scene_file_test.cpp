@@ -1,10 +1,11 @@
 // Malformed scene files are refused with one message naming file, place and
 // problem; a field left out or null is allowed.
+#include "engine/scene_file.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "engine/scene_file.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
@@ -41,13 +42,12 @@ const BadScene kBadScenes[] = {
      R"({"objects": [{"name": "x"}, {"name": "x"},
          {"name": "a", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "x"}}]}]})",
      "field \"exitTexture\"", "\"x\" names 2 objects"},
-    {"wrong value type",
-     R"({"objects": [{"name": "a", "active": "yes"}]})", "object \"a\" (objects[0])",
-     "\"active\" must be true or false"},
+    {"wrong value type", R"({"objects": [{"name": "a", "active": "yes"}]})",
+     "object \"a\" (objects[0])", "\"active\" must be true or false"},
     {"unknown key", R"({"objects": [{"name": "a", "colour": "#fff"}]})", "object \"a\"",
      "unknown key \"colour\""},
-    {"missing picture", R"({"objects": [{"name": "a", "picture": "nope.png"}]})",
-     "\"picture\"", "picture \"nope.png\" does not exist"},
+    {"missing picture", R"({"objects": [{"name": "a", "picture": "nope.png"}]})", "\"picture\"",
+     "picture \"nope.png\" does not exist"},
     {"nested child place",
      R"({"objects": [{"name": "p", "children": [{"name": "c", "rect": [0, 0, -1, 1]}]}]})",
      "object \"c\" (objects[0].children[0])", "must not be negative"},
@@ -98,7 +98,8 @@ TEST(SceneFile, FieldsLeftOutOrNullStayUnassigned) {
   std::map<std::string_view, FieldValue> fields;
   for (const auto& f : scene->objects[0].behaviours[0].fields) fields[f.field->name] = f.value;
   ASSERT_EQ(fields.size(), 2U);  // thisPage, left out, has no entry
-  EXPECT_EQ(std::get<std::vector<std::int32_t>>(fields["pages"]), (std::vector<std::int32_t>{-1, 0}));
+  EXPECT_EQ(std::get<std::vector<std::int32_t>>(fields["pages"]),
+            (std::vector<std::int32_t>{-1, 0}));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(fields["menuPage"]));
 }
 

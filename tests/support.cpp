@@ -92,7 +92,8 @@ std::vector<std::string> Harness::lines(const std::string& kind) const {
     const auto space = line.find(' ');
     const auto rest = line.substr(space + 1);
     if (rest == kind || rest.rfind(kind + " ", 0) == 0)
-      out.push_back(line.substr(0, space) + (rest.size() > kind.size() ? " " + rest.substr(kind.size() + 1) : ""));
+      out.push_back(line.substr(0, space) +
+                    (rest.size() > kind.size() ? " " + rest.substr(kind.size() + 1) : ""));
   }
   return out;
 }

@@ -26,8 +26,8 @@ constexpr HandlerInfo kRecorderHandlers[] = {
     handler<&Recorder::quit_now>("quit_now"),
 };
 constexpr FieldInfo kRecorderFields[] = {
-    field<&Recorder::label>("label"),       field<&Recorder::tick>("tick"),
-    field<&Recorder::delay_ms>("delay_ms"), field<&Recorder::target>("target"),
+    field<&Recorder::label>("label"),           field<&Recorder::tick>("tick"),
+    field<&Recorder::delay_ms>("delay_ms"),     field<&Recorder::target>("target"),
     field<&Recorder::unassigned>("unassigned"), field<&Recorder::items>("items"),
     field<&Recorder::picture>("picture"),
 };

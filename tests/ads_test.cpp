@@ -1,0 +1,441 @@
+// The ad hub's frame arithmetic, the interstitial unit's state table, the
+// banner unit and the back key.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ads/interstitial_unit.hpp"
+#include "support.hpp"
+
+namespace zamrosa::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const char* kUnits =
+    R"({"name": "fbinterstitial", "behaviours": [{"class": "InterstitialAdScene"}]},
+  {"name": "adsview", "behaviours": [{"class": "AdViewScene"}]})";
+const char* kHub = R"({"name": "alladscallings", "behaviours": [{"class": "loadingpagess",
+  "fields": {"loadingtex": "veil.svg", "loadingbool": false}}]})";
+const SceneTexts kVeil = {{"veil.svg", "<svg/>"}};
+
+std::string objects(std::initializer_list<const char*> parts) {
+  std::string out = R"({"objects": [)";
+  bool first = true;
+  for (const char* p : parts) {
+    out += (first ? "" : ", ") + std::string(p);
+    first = false;
+  }
+  return out + "]}";
+}
+
+// The frames at which lines of `kind` whose detail starts with `detail` appear.
+std::vector<std::uint64_t> frames_of(const Harness& h, const std::string& kind,
+                                     const std::string& detail) {
+  std::vector<std::uint64_t> out;
+  for (const auto& line : h.lines(kind)) {
+    const auto space = line.find(' ');
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    if (rest.rfind(detail, 0) == 0) out.push_back(std::stoull(line.substr(0, space)));
+  }
+  return out;
+}
+
+std::uint64_t request(Harness& h, int count = 1) {
+  const auto frame = h.engine().frame();
+  h.engine().post([&h, count] {
+    for (int i = 0; i < count; ++i)
+      h.engine().broadcast(h.engine().find("alladscallings"), "vireoadsCall");
+  });
+  h.frames(1);
+  return frame;
+}
+
+TEST(AdHub, OneRequestShowsNineFramesLaterAndClearsTheVeilAfterSixtyOne) {
+  Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
+  h.frames(5);
+  const auto f = request(h);
+  h.frames(100);
+  EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(f + 9));
+  const auto gui = h.lines("gui");
+  ASSERT_EQ(gui.size(), 2U);
+  EXPECT_NE(gui[0].find(std::to_string(f) + " "), std::string::npos);
+  EXPECT_NE(gui[0].find("veil.svg 0 0 1080 1920"), std::string::npos) << gui[0];
+  EXPECT_EQ(gui[1], std::to_string(f + 61));  // drawn nothing from then on
+}
+
+TEST(AdHub, ASecondRequestThirtyFramesLaterShowsTwiceAndClearsOnce) {
+  Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
+  h.frames(2);
+  const auto f = request(h);
+  h.frames(29);
+  request(h);
+  h.frames(100);
+  EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(f + 9, f + 39));
+  EXPECT_THAT(frames_of(h, "gui", ""), ElementsAre(f, f + 61));
+}
+
+TEST(AdHub, TwoRequestsInOneFrameRunSideBySide) {
+  Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
+  h.frames(2);
+  const auto f = request(h, 2);
+  h.frames(100);
+  EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(f + 9, f + 9));
+  EXPECT_THAT(frames_of(h, "gui", ""), ElementsAre(f, f + 61));
+}
+
+TEST(AdHub, ARequestBeforeItsFirstFrameLosesTheVeilButStillShows) {
+  Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
+  const auto f = request(h);  // frame 0: after creation, before the first-frame reset
+  EXPECT_EQ(f, 0U);
+  h.frames(70);
+  EXPECT_THAT(h.lines("gui"), IsEmpty());
+  EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(9U));
+}
+
+TEST(AdHub, CreationAsksBothUnitsToLoadAndKeepsTheScreenAwake) {
+  Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
+  h.frames(1);
+  EXPECT_THAT(h.lines("sleep"), ElementsAre("0 -1"));
+  EXPECT_THAT(h.lines("send"),
+              ElementsAre("0 fbinterstitial LoadInterstitial", "0 adsview LoadBanner"));
+}
+
+TEST(AdHub, ARequestJustBeforeASceneChangeShowsNothingAndCarriesNoVeil) {
+  const std::string menu =
+      objects({kUnits, kHub, R"({"name": "menu", "behaviours": [{"class": "pagesTexture"}]})"});
+  Harness h({{"s", menu}, {"Teeth", objects({kUnits})}}, {}, kVeil);
+  h.frames(2);
+  h.call("menu", "MenuButtons");
+  h.frames(80);
+  EXPECT_EQ(h.scene().name(), "Teeth");
+  EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), IsEmpty());
+  EXPECT_THAT(frames_of(h, "gui", ""),
+              ElementsAre(2U, 3U));  // drawn in frame 2, gone with its scene
+  EXPECT_TRUE(h.lines("error").empty());
+}
+
+TEST(AdHub, WithoutAnInterstitialUnitEachTaskErrsAndTheVeilStillRisesAndFalls) {
+  Harness h(
+      {{"s", objects({R"({"name": "adsview", "behaviours": [{"class": "AdViewScene"}]})", kHub})}},
+      {}, kVeil);
+  h.frames(2);
+  const auto f = request(h);
+  request(h);
+  h.frames(80);
+  // Creation ended at the first lookup: no LoadBanner.
+  EXPECT_THAT(frames_of(h, "send", "adsview"), IsEmpty());
+  const auto errors = h.lines("error");
+  ASSERT_EQ(errors.size(), 3U);
+  EXPECT_NE(errors[0].find("0 null-reference error in loadingpagess.created"), std::string::npos)
+      << errors[0];
+  EXPECT_NE(
+      errors[1].find(std::to_string(f + 9) + " null-reference error in loadingpagess.admobsadss"),
+      std::string::npos);
+  EXPECT_THAT(frames_of(h, "gui", ""), ElementsAre(f, f + 61));
+}
+
+// --- the interstitial unit ----------------------------------------------------
+
+class Interstitial : public ::testing::Test {
+ protected:
+  Interstitial() : h({{"s", objects({kUnits})}}) { h.frames(1); }
+
+  InterstitialAdScene& unit() {
+    for (auto& b : h.scene().behaviours())
+      if (b.behaviour->class_info().name == "InterstitialAdScene")
+        return static_cast<InterstitialAdScene&>(*b.behaviour);
+    throw std::runtime_error("no unit");
+  }
+  void message(const std::string& m) { h.call("fbinterstitial", m); }
+  void callback(AdEvent e, std::string_view error = {}) {
+    h.engine().post([this, e, error] { h.host().ads().deliver(h.engine(), false, e, error); });
+    h.frames(1);
+  }
+  // ad and log lines since `from`, without frame numbers.
+  std::vector<std::string> since(std::size_t from) {
+    std::vector<std::string> out;
+    const auto all = h.lines();
+    for (std::size_t i = from; i < all.size(); ++i) {
+      const std::string rest = all[i].substr(all[i].find(' ') + 1);
+      if (rest.rfind("ad interstitial", 0) == 0 || rest.rfind("log", 0) == 0) out.push_back(rest);
+    }
+    return out;
+  }
+  Harness h;
+};
+
+const std::vector<std::string> kNewLoad = {
+    "ad interstitial create 1234567890123456_0000000000000002",
+    "ad interstitial register fbinterstitial", "ad interstitial callbacks", "ad interstitial load"};
+
+std::vector<std::string> with_dispose_first(std::vector<std::string> lines) {
+  lines.insert(lines.begin(), "ad interstitial dispose");
+  return lines;
+}
+
+struct Step {
+  enum Kind { message, callback } kind;
+  std::string message_name;
+  AdEvent event = AdEvent::loaded;
+};
+
+struct StateRow {
+  const char* what;
+  std::vector<Step> setup;
+  Step event;
+  std::vector<std::string> lines;
+  bool is_loaded;
+  bool did_close;
+};
+
+const Step kLoad{Step::message, "LoadInterstitial"};
+const Step kShow{Step::message, "ShowInterstitial"};
+const Step kLoaded{Step::callback, "", AdEvent::loaded};
+const Step kFailed{Step::callback, "", AdEvent::failed};
+const Step kClosed{Step::callback, "", AdEvent::closed};
+const Step kDestroyed{Step::callback, "", AdEvent::activity_destroyed};
+
+class StateTable : public Interstitial, public ::testing::WithParamInterface<StateRow> {
+ protected:
+  void apply(const Step& s) {
+    if (s.kind == Step::message)
+      message(s.message_name);
+    else
+      callback(s.event, "no fill");
+  }
+};
+
+TEST_P(StateTable, Row) {
+  const StateRow& row = GetParam();
+  for (const auto& s : row.setup) apply(s);
+  const auto from = h.lines().size();
+  apply(row.event);
+  EXPECT_EQ(since(from), row.lines);
+  EXPECT_EQ(unit().loaded(), row.is_loaded);
+  EXPECT_EQ(unit().closed(), row.did_close);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StateTable,
+    ::testing::Values(
+        StateRow{"empty, load", {}, kLoad, kNewLoad, false, false},
+        StateRow{"empty, show", {}, kShow, kNewLoad, false, false},
+        StateRow{"loading, loaded", {kLoad}, kLoaded, {"log Interstitial ad loaded."}, true, false},
+        StateRow{"loading, failed",
+                 {kLoad},
+                 kFailed,
+                 {"log Interstitial ad failed to load with error: no fill"},
+                 false,
+                 false},
+        StateRow{
+            "loading, load replaces", {kLoad}, kLoad, with_dispose_first(kNewLoad), false, false},
+        StateRow{
+            "loading, show replaces", {kLoad}, kShow, with_dispose_first(kNewLoad), false, false},
+        StateRow{
+            "failed, show", {kLoad, kFailed}, kShow, with_dispose_first(kNewLoad), false, false},
+        StateRow{"ready, show", {kLoad, kLoaded}, kShow, {"ad interstitial show"}, false, false},
+        StateRow{"ready, load keeps the flag",
+                 {kLoad, kLoaded},
+                 kLoad,
+                 with_dispose_first(kNewLoad),
+                 true,
+                 false},
+        StateRow{"showing, closed",
+                 {kLoad, kLoaded, kShow},
+                 kClosed,
+                 {"log Interstitial ad did close.", "ad interstitial dispose"},
+                 false,
+                 true},
+        StateRow{"showing, destroyed",
+                 {kLoad, kLoaded, kShow},
+                 kDestroyed,
+                 {"log Interstitial activity destroyed without being closed first.",
+                  "log Game should resume."},
+                 false,
+                 false},
+        StateRow{"showing, show",
+                 {kLoad, kLoaded, kShow},
+                 kShow,
+                 with_dispose_first(kNewLoad),
+                 false,
+                 false},
+        StateRow{"closed, show", {kLoad, kLoaded, kShow, kClosed}, kShow, kNewLoad, false, true},
+        StateRow{"closed, destroyed says nothing",
+                 {kLoad, kLoaded, kShow, kClosed},
+                 kDestroyed,
+                 {},
+                 false,
+                 true}),
+    [](const auto& row) {
+      std::string name;
+      for (const char* c = row.param.what; *c != 0; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
+
+TEST_F(Interstitial, AReplacedAdsLateCallbackNeverReachesTheUnit) {
+  message("LoadInterstitial");
+  const AdHandle old = h.host().ads().newest(false)->handle;
+  message("ShowInterstitial");  // nothing ready: a new interstitial replaces the pending one
+  bool delivered = true;
+  h.engine().post([&] { delivered = h.host().ads().deliver_to(h.engine(), old, AdEvent::loaded); });
+  h.frames(1);
+  EXPECT_FALSE(delivered);
+  EXPECT_FALSE(unit().loaded());
+  callback(AdEvent::loaded);  // the newer one loads
+  message("ShowInterstitial");
+  EXPECT_TRUE(h.host().ads().newest(false)->shown);
+}
+
+TEST_F(Interstitial, IsDisposedAndSaysSoWhenItsSceneEnds) {
+  message("LoadInterstitial");
+  h.engine().load_scene(0);
+  h.frames(1);
+  EXPECT_TRUE(h.host().ads().ads().back().disposed);
+  EXPECT_THAT(
+      h.lines("log"),
+      ElementsAre(std::to_string(h.engine().frame() - 1) + " InterstitialAdTest was destroyed!",
+                  std::to_string(h.engine().frame() - 1) + " AdViewTest was destroyed!"));
+}
+
+// --- the banner unit ------------------------------------------------------------
+
+class Banner : public Interstitial {
+ protected:
+  void banner(AdEvent e) {
+    h.engine().post([this, e] { h.host().ads().deliver(h.engine(), true, e); });
+    h.frames(1);
+  }
+  std::vector<std::string> banner_lines() {
+    std::vector<std::string> out;
+    for (const auto& line : h.lines("ad"))
+      if (line.find(" banner ") != std::string::npos)
+        out.push_back(line.substr(line.find(' ') + 1));
+    return out;
+  }
+};
+
+TEST_F(Banner, ASecondLoadDisposesTheFirstBeforeCreatingAnother) {
+  h.call("adsview", "LoadBanner");
+  h.call("adsview", "LoadBanner");
+  EXPECT_THAT(
+      banner_lines(),
+      ElementsAre("banner create 1234567890123456_0000000000000001 320x50",
+                  "banner register adsview", "banner callbacks", "banner load", "banner dispose",
+                  "banner create 1234567890123456_0000000000000001 320x50",
+                  "banner register adsview", "banner callbacks", "banner load"));
+}
+
+TEST_F(Banner, SizesCycleAndApplyFromTheNextLoad) {
+  std::vector<std::string> sizes;
+  for (int i = 0; i < 4; ++i) {
+    h.call("adsview", "LoadBanner");
+    sizes.push_back(h.host().ads().newest(true)->size.height == 50   ? "50"
+                    : h.host().ads().newest(true)->size.height == 90 ? "90"
+                                                                     : "250");
+    h.call("adsview", "ChangeBannerSize");
+  }
+  EXPECT_THAT(sizes, ElementsAre("50", "90", "250", "50"));
+}
+
+TEST_F(Banner, LoadedShowsAtTheTopAndARotationPlacesItAgain) {
+  h.call("adsview", "LoadBanner");
+  banner(AdEvent::loaded);
+  EXPECT_THAT(h.lines("log"),
+              ElementsAre(std::to_string(h.engine().frame() - 1) + " Banner loaded"));
+  const auto shows = [&] { return frames_of(h, "ad", "banner show top").size(); };
+  EXPECT_EQ(shows(), 1U);
+  h.engine().post([&] {
+    h.host().system().set_screen({1080, 1000});  // wider than high: landscape
+    h.engine().screen_changed();
+  });
+  h.frames(1);
+  EXPECT_EQ(shows(), 2U);
+  h.engine().post([&] {
+    h.host().system().set_screen({1200, 1000});  // resized, orientation unchanged
+    h.engine().screen_changed();
+  });
+  h.frames(1);
+  EXPECT_EQ(shows(), 2U);
+}
+
+TEST_F(Banner, ThePlacementCallAfterCreationDoesNothingWithoutABanner) {
+  h.frames(120);
+  EXPECT_TRUE(frames_of(h, "ad", "banner show").empty());
+  EXPECT_TRUE(h.lines("error").empty());
+}
+
+TEST_F(Banner, CallbacksLogTheirLines) {
+  h.call("adsview", "LoadBanner");
+  h.engine().post([&] { h.host().ads().deliver(h.engine(), true, AdEvent::failed, "timeout"); });
+  h.frames(1);
+  banner(AdEvent::impression);
+  banner(AdEvent::clicked);
+  std::vector<std::string> logs;
+  for (const auto& l : h.lines("log")) logs.push_back(l.substr(l.find(' ') + 1));
+  EXPECT_THAT(logs, ElementsAre("Banner failed to load with error: timeout",
+                                "Banner logged impression.", "Banner clicked."));
+}
+
+TEST(AdUnits, TheUrlPrefixComesFromThePreferences) {
+  TempDir dir;
+  const auto prefs = dir.path() / "prefs.json";
+  PrefsStore(prefs, nullptr, {}).set_text("URL_PREFIX", "https://ads.example/");
+  HeadlessOptions options;
+  options.prefs = prefs;
+  Harness h({{"s", objects({kUnits})}}, options);
+  h.frames(1);
+  EXPECT_THAT(frames_of(h, "ad", "url-prefix https://ads.example/"), ElementsAre(0U, 0U));
+}
+
+// --- the back key -----------------------------------------------------------------
+
+struct BackKeyCase {
+  const char* what;
+  bool android;
+  const char* scene;
+  bool quits;
+};
+
+class BackKey : public ::testing::TestWithParam<BackKeyCase> {};
+
+TEST_P(BackKey, QuitsOnAndroidInAScenesWithAUnit) {
+  const BackKeyCase& c = GetParam();
+  HeadlessOptions options;
+  options.android = c.android;
+  Harness h({{"s", c.scene}}, options);
+  h.frames(2);
+  h.engine().post([&] { h.host().system().set_key(27, true); });
+  h.frames(3);
+  EXPECT_EQ(h.engine().quitting(), c.quits);
+  if (c.quits) {
+    EXPECT_THAT(h.lines("quit"), ElementsAre("2"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BackKey,
+    ::testing::Values(
+        BackKeyCase{
+            "banner unit", true,
+            R"({"objects": [{"name": "adsview", "behaviours": [{"class": "AdViewScene"}]}]})",
+            true},
+        BackKeyCase{
+            "interstitial unit", true,
+            R"({"objects": [{"name": "fbinterstitial", "behaviours": [{"class": "InterstitialAdScene"}]}]})",
+            true},
+        BackKeyCase{
+            "not android", false,
+            R"({"objects": [{"name": "adsview", "behaviours": [{"class": "AdViewScene"}]}]})",
+            false},
+        BackKeyCase{"no unit", true, R"({"objects": [{"name": "x"}]})", false}),
+    [](const auto& row) {
+      std::string name;
+      for (const char* ch = row.param.what; *ch != 0; ++ch)
+        if (std::isalnum(static_cast<unsigned char>(*ch))) name += *ch;
+      return name;
+    });
+
+}  // namespace
+}  // namespace zamrosa::test
