@@ -393,7 +393,14 @@ void Engine::start_task(Behaviour& self, std::string_view name, Task task) {
   Task::Handle h = task.release();
   if (!h) return;
   // The first step runs now, inside the caller; an error in it ends the caller.
+  // Reports made from within the step name the task.
+  const auto saved_class = current_class_;
+  const auto saved_what = current_what_;
+  current_class_ = self.class_info().name;
+  current_what_ = name;
   h.resume();
+  current_class_ = saved_class;
+  current_what_ = saved_what;
   if (h.promise().error) {
     auto error = std::exchange(h.promise().error, {});
     h.destroy();

@@ -3,6 +3,7 @@
 // input stage of a frame.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/push.hpp"
@@ -15,9 +16,11 @@ class DesktopPushClient final : public PushClient {
  public:
   void on_token_received(TokenHandler handler) override {
     token_handlers_.push_back(std::move(handler));
+    order_.emplace_back("token");
   }
   void on_message_received(MessageHandler handler) override {
     message_handlers_.push_back(std::move(handler));
+    order_.emplace_back("message");
   }
 
   // Each subscribed handler is called in subscription order; an error in one
@@ -25,13 +28,13 @@ class DesktopPushClient final : public PushClient {
   void report_token(Engine& engine, const TokenEvent& event);
   void report_message(Engine& engine, const MessageEvent& event);
 
-  [[nodiscard]] std::size_t subscriptions() const {
-    return token_handlers_.size() + message_handlers_.size();
-  }
+  // The events subscribed to, in the order of the subscriptions.
+  [[nodiscard]] const std::vector<std::string>& subscriptions() const { return order_; }
 
  private:
   std::vector<TokenHandler> token_handlers_;
   std::vector<MessageHandler> message_handlers_;
+  std::vector<std::string> order_;
 };
 
 }  // namespace zamrosa

@@ -1,0 +1,181 @@
+// The share sheet through the Java bridge, and the push-message hook.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "outreach/notifications.hpp"
+#include "outreach/share.hpp"
+#include "support.hpp"
+
+namespace zamrosa::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const char* kShareScene = R"({"objects": [{"name": "sharebutton", "button": []},
+  {"name": "sharer", "behaviours": [{"class": "SHAREIT", "fields": {"shareButton": "sharebutton"}}]}]})";
+
+class Share : public ::testing::Test {
+ protected:
+  explicit Share(bool editor = false) : h(SceneTexts{{"s", kShareScene}}, options(editor)) { h.frames(1); }
+  static HeadlessOptions options(bool editor) {
+    HeadlessOptions o;
+    o.editor = editor;
+    return o;
+  }
+  SHAREIT& sharer() {
+    for (auto& b : h.scene().behaviours())
+      if (b.behaviour->class_info().name == "SHAREIT") return static_cast<SHAREIT&>(*b.behaviour);
+    throw std::runtime_error("no SHAREIT");
+  }
+  void focus(bool on) {
+    h.engine().post([this, on] { h.engine().focus_changed(on); });
+    h.frames(1);
+  }
+  std::vector<std::string> java() {
+    std::vector<std::string> out;
+    for (const auto& l : h.lines("java")) out.push_back(l.substr(l.find(' ') + 1));
+    return out;
+  }
+  Harness h;
+};
+
+TEST_F(Share, APressMakesTheBridgeCallsInOrderAndOpensTheSheet) {
+  h.press("sharebutton");
+  EXPECT_THAT(
+      java(),
+      ElementsAre(
+          "find-class android.content.Intent -> class#1", "new-object android.content.Intent() -> #1",
+          "static-text android.content.Intent.ACTION_SEND -> \"android.intent.action.SEND\"",
+          "call-object #1.setAction(\"android.intent.action.SEND\") -> #1",
+          "call-object #1.setType(\"text/plain\") -> #1",
+          "static-text android.content.Intent.EXTRA_SUBJECT -> \"android.intent.extra.SUBJECT\"",
+          "call-object #1.putExtra(\"android.intent.extra.SUBJECT\", \"Zamrosa\") -> #1",
+          "static-text android.content.Intent.EXTRA_TEXT -> \"android.intent.extra.TEXT\"",
+          "call-object #1.putExtra(\"android.intent.extra.TEXT\", "
+          "\"Zamrosa\\n\\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons\") -> #1",
+          "current-activity -> #2",
+          "call-static-object android.content.Intent.createChooser(#1, \"Share your high score\") -> #3",
+          "call-void #2.startActivity(#3)"));
+  const auto& sheet = h.host().java().sheet();
+  ASSERT_TRUE(sheet.has_value());
+  EXPECT_EQ(sheet->title, "Share your high score");
+  EXPECT_EQ(sheet->subject, "Zamrosa");
+  EXPECT_EQ(sheet->text, "Zamrosa\n\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons");
+  EXPECT_TRUE(sharer().processing());
+}
+
+TEST_F(Share, ASecondPressDuringAShareDoesNothing) {
+  h.press("sharebutton");
+  const auto calls = java().size();
+  h.press("sharebutton");
+  EXPECT_EQ(java().size(), calls);
+}
+
+TEST_F(Share, TheShareEndsAtTheFirstCheckThatFindsFocus) {
+  focus(true);
+  h.press("sharebutton");  // focus was never lost: the next frame's check ends it
+  EXPECT_TRUE(sharer().processing());
+  h.frames(1);
+  EXPECT_FALSE(sharer().processing());
+  h.press("sharebutton");
+  focus(false);  // the sheet takes focus
+  h.frames(5);
+  EXPECT_TRUE(sharer().processing());
+  focus(true);
+  h.frames(1);
+  EXPECT_FALSE(sharer().processing());
+  EXPECT_EQ(java().size(), 24U);  // two shares
+}
+
+TEST_F(Share, APressBeforeAnyFocusReportWaitsForFocus) {
+  h.press("sharebutton");
+  h.frames(10);
+  EXPECT_TRUE(sharer().processing());
+  focus(true);
+  EXPECT_FALSE(sharer().processing());
+}
+
+TEST_F(Share, AFailedCallIsReportedAndTheButtonWorksAgain) {
+  h.host().java().fail_next("setType");
+  h.press("sharebutton");
+  ASSERT_EQ(h.lines("error").size(), 1U);
+  EXPECT_NE(h.lines("error")[0].find("java error in SHAREIT.ShareTextInAnroid: java.lang.RuntimeException: setType"),
+            std::string::npos)
+      << h.lines("error")[0];
+  EXPECT_FALSE(sharer().processing());
+  h.press("sharebutton");
+  EXPECT_TRUE(h.host().java().sheet().has_value());
+}
+
+class ShareInEditor : public Share {
+ protected:
+  ShareInEditor() : Share(true) {}
+};
+
+TEST_F(ShareInEditor, MakesNoBridgeCallAndStillWaitsForFocus) {
+  h.press("sharebutton");
+  EXPECT_THAT(java(), IsEmpty());
+  EXPECT_TRUE(sharer().processing());
+  focus(true);
+  EXPECT_FALSE(sharer().processing());
+}
+
+TEST(ShareWithoutButton, BindsNoListener) {
+  Harness h(SceneTexts{{"s", R"({"objects": [{"name": "sharer", "behaviours": [{"class": "SHAREIT"}]}]})"}});
+  h.frames(1);
+  EXPECT_NE(h.lines("error").at(0).find("null-reference error in SHAREIT.before_first_frame"), std::string::npos);
+}
+
+// --- push messages ------------------------------------------------------------
+
+const char* kHookScene = R"({"objects": [{"name": "hook", "behaviours": [{"class": "NotificationManager"}]}]})";
+
+void token(Harness& h, const std::string& t) {
+  h.engine().post([&h, t] { h.host().push().report_token(h.engine(), {t}); });
+  h.frames(1);
+}
+
+void message(Harness& h, const std::string& sender) {
+  h.engine().post([&h, sender] { h.host().push().report_message(h.engine(), {sender, "body text"}); });
+  h.frames(1);
+}
+
+std::vector<std::string> logs(const Harness& h) {
+  std::vector<std::string> out;
+  for (const auto& l : h.lines("log")) out.push_back(l.substr(l.find(' ') + 1));
+  return out;
+}
+
+TEST(PushHook, SubscribesTokenFirstAndLogsOneLinePerEvent) {
+  Harness h(SceneTexts{{"s", kHookScene}});
+  h.frames(1);
+  EXPECT_THAT(h.host().push().subscriptions(), ElementsAre("token", "message"));
+  const std::string secret = "f3c9a1d27b4e8c6a0d5f1e2b3c4d5e6f7a8b9c0d";
+  token(h, secret);
+  token(h, "");
+  message(h, "news-service");
+  message(h, "");
+  EXPECT_THAT(logs(h), ElementsAre("Received Registration Token: [redacted, 40 characters, ending \"9c0d\"]",
+                                   "Received Registration Token: ", "Received a new message from: news-service",
+                                   "Received a new message from: "));
+  EXPECT_EQ(h.trace().find(secret), std::string::npos);
+  EXPECT_EQ(h.trace().find("body text"), std::string::npos);
+}
+
+TEST(PushHook, ASecondInstanceDoublesEveryLine) {
+  Harness h(SceneTexts{{"s", kHookScene}});
+  h.frames(1);
+  h.engine().post([&] { h.engine().load_scene(0); });
+  h.frames(2);
+  message(h, "a");
+  EXPECT_THAT(logs(h), ElementsAre("Received a new message from: a", "Received a new message from: a"));
+}
+
+TEST(PushHook, ShortTokensShowOnlyTheirLength) {
+  EXPECT_EQ(redact_token("abc123"), "[redacted, 6 characters]");
+  EXPECT_EQ(redact_token(""), "");
+}
+
+}  // namespace
+}  // namespace zamrosa::test
