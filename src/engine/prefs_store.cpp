@@ -143,8 +143,8 @@ void PrefsStore::set_int(PrefKey key, int value) {
   e.type = Type::integer;
   e.integer = value;
   e.text.clear();
-  emit(e.name + " " + std::to_string(value));
   save();
+  emit(e.name + " " + std::to_string(value));  // reported once it is on disk
 }
 
 void PrefsStore::set_text(PrefKey key, std::string_view value) {
@@ -152,8 +152,8 @@ void PrefsStore::set_text(PrefKey key, std::string_view value) {
   e.type = Type::text;
   e.text = std::string(value);
   e.integer = 0;
-  emit(e.name + " " + trace_quote(value));
   save();
+  emit(e.name + " " + trace_quote(value));
 }
 
 void PrefsStore::load() {

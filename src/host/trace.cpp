@@ -31,6 +31,9 @@ void TracePrinter::event(std::string_view kind, std::string_view detail) {
   *out_ << (engine_ != nullptr ? engine_->frame() : 0) << ' ' << kind;
   if (!detail.empty()) *out_ << ' ' << trace_escape(detail);
   *out_ << '\n';
+  // A pref line promises the value is stored: let it out at once, so that a
+  // reader of a killed run sees exactly the writes that completed.
+  if (kind == "pref") out_->flush();
 }
 
 }  // namespace zamrosa
