@@ -2,6 +2,7 @@
 // for 61 frames and asks for an interstitial 9 frames later.
 #pragma once
 
+#include "ads/names.hpp"
 #include "platform/behaviour.hpp"
 
 namespace zamrosa {
@@ -42,7 +43,8 @@ inline constexpr FieldInfo loadingpagess_fields[] = {
 };
 // Steady: the GUI pass draws from loadingbool alone.
 inline constexpr ClassInfo loadingpagess_info =
-    describe<loadingpagess>("loadingpagess", loadingpagess_handlers, loadingpagess_fields, true);
+    describe<loadingpagess>("loadingpagess", loadingpagess_handlers, loadingpagess_fields, true)
+        .finding(kFindsUnits);
 
 inline constexpr ClassInfo fbinterstitial_info = describe<fbinterstitial>("fbinterstitial");
 inline constexpr HandlerInfo removeads_handlers[] = {handler<&removeads::removeadss>("removeadss")};

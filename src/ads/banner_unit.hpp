@@ -37,8 +37,9 @@ inline constexpr HandlerInfo AdViewScene_handlers[] = {
     handler<&AdViewScene::NextScene>("NextScene"),
     handler<&AdViewScene::LoadSettingsScene>("LoadSettingsScene"),
 };
+inline constexpr std::string_view AdViewScene_loads[] = {kSettingsScene};
 // Steady: the per-frame call acts only on the back key, which only input changes.
 inline constexpr ClassInfo AdViewScene_info =
-    describe<AdViewScene>("AdViewScene", AdViewScene_handlers, {}, true);
+    describe<AdViewScene>("AdViewScene", AdViewScene_handlers, {}, true).loading(AdViewScene_loads);
 
 }  // namespace zamrosa

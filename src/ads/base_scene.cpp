@@ -10,6 +10,6 @@ void BaseScene::every_frame() {
   if (system().is_android() && system().key_held(kEscapeKey)) runtime().quit();
 }
 
-void BaseScene::LoadSettingsScene() { runtime().load_scene("SettingsScene"); }
+void BaseScene::LoadSettingsScene() { runtime().load_scene(kSettingsScene); }
 
 }  // namespace zamrosa

@@ -5,6 +5,9 @@
 
 namespace zamrosa {
 
+inline constexpr std::string_view kSettingsScene = "SettingsScene";
+inline constexpr std::string_view kAdViewScene = "AdViewScene";
+
 class BaseScene : public Behaviour {
  public:
   void every_frame();

@@ -62,7 +62,7 @@ void InterstitialAdScene::ShowInterstitial() {
   }
 }
 
-void InterstitialAdScene::NextScene() { runtime().load_scene("AdViewScene"); }
+void InterstitialAdScene::NextScene() { runtime().load_scene(kAdViewScene); }
 
 void InterstitialAdScene::destroyed() {
   if (interstitialAd) runtime().ads().dispose(interstitialAd);

@@ -31,8 +31,10 @@ inline constexpr HandlerInfo InterstitialAdScene_handlers[] = {
     handler<&InterstitialAdScene::NextScene>("NextScene"),
     handler<&InterstitialAdScene::LoadSettingsScene>("LoadSettingsScene"),
 };
+inline constexpr std::string_view InterstitialAdScene_loads[] = {kSettingsScene, kAdViewScene};
 // Steady: the per-frame call acts only on the back key, which only input changes.
 inline constexpr ClassInfo InterstitialAdScene_info =
-    describe<InterstitialAdScene>("InterstitialAdScene", InterstitialAdScene_handlers, {}, true);
+    describe<InterstitialAdScene>("InterstitialAdScene", InterstitialAdScene_handlers, {}, true)
+        .loading(InterstitialAdScene_loads);
 
 }  // namespace zamrosa

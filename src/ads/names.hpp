@@ -14,4 +14,8 @@ inline constexpr std::string_view kAdmobads = "admobads";
 inline constexpr std::string_view kVireoadsCall = "vireoadsCall";
 inline constexpr std::string_view kStartappadsCall = "startappadsCall";
 
+// What the senders look up: the hub alone, or both units.
+inline constexpr std::string_view kFindsHub[] = {kAdHub};
+inline constexpr std::string_view kFindsUnits[] = {kInterstitialUnit, kBannerUnit};
+
 }  // namespace zamrosa

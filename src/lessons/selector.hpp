@@ -64,6 +64,7 @@ inline constexpr auto ActivateButtons_handlers =
 inline constexpr FieldInfo ActivateButtons_fields[] = {
     field<&ActivateButtons::allButtons>("allButtons")};
 inline constexpr ClassInfo ActivateButtons_info =
-    describe<ActivateButtons>("ActivateButtons", ActivateButtons_handlers, ActivateButtons_fields);
+    describe<ActivateButtons>("ActivateButtons", ActivateButtons_handlers, ActivateButtons_fields)
+        .finding(kFindsHub);
 
 }  // namespace zamrosa

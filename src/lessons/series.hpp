@@ -58,7 +58,7 @@ struct SeriesClass {
   };
   static constexpr ClassInfo info{
       kSeries[Row].cls, &make_series, handlers, kSeriesFields, hooks_of<SeriesController>(),
-      &kSeries[Row]};
+      &kSeries[Row],    false,        kFindsHub};
 };
 
 template <std::size_t... Rows>

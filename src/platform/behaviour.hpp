@@ -58,6 +58,21 @@ struct ClassInfo {
   // calls change: repeating them with nothing else run in between has no
   // effect. The window host's idle loop relies on it.
   bool steady = false;
+  // The objects its code looks up by name and the scenes it loads by name,
+  // so that scene content can be checked before it runs.
+  std::span<const std::string_view> finds;
+  std::span<const std::string_view> loads;
+
+  [[nodiscard]] constexpr ClassInfo finding(std::span<const std::string_view> names) const {
+    ClassInfo c = *this;
+    c.finds = names;
+    return c;
+  }
+  [[nodiscard]] constexpr ClassInfo loading(std::span<const std::string_view> scenes) const {
+    ClassInfo c = *this;
+    c.loads = scenes;
+    return c;
+  }
 
   [[nodiscard]] const HandlerInfo* find_handler(std::string_view handler) const {
     for (const auto& h : handlers)

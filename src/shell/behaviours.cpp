@@ -1,8 +1,14 @@
 #include "shell/behaviours.hpp"
 
+#include "shell/back_button.hpp"
+#include "shell/destruct.hpp"
+#include "shell/exit_button.hpp"
+#include "shell/home_menu.hpp"
+#include "shell/info_panel.hpp"
 #include "shell/main_menu.hpp"
-#include "shell/menu_panels.hpp"
-#include "shell/start_scenes.hpp"
+#include "shell/pages_menu.hpp"
+#include "shell/splash_screen.hpp"
+#include "shell/startscene.hpp"
 
 namespace zamrosa {
 

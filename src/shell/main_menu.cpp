@@ -5,7 +5,7 @@
 
 namespace zamrosa {
 
-void MainMenu::startbutton() { runtime().load_scene("level1"); }
+void MainMenu::startbutton() { runtime().load_scene(kLessonsScene); }
 
 void MainMenu::Load() {
   system().set_activity_indicator_style(kIndicatorLarge);

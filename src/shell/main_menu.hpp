@@ -1,6 +1,8 @@
 // A menu whose start button opens the lesson scene.
 #pragma once
 
+#include <string_view>
+
 #include "platform/behaviour.hpp"
 
 namespace zamrosa {
@@ -24,6 +26,9 @@ inline constexpr HandlerInfo MainMenu_handlers[] = {
     handler<&MainMenu::facebook_Runbutton>("facebook_Runbutton"),
     handler<&MainMenu::tweeter_Runbutton>("tweeter_Runbutton"),
 };
-inline constexpr ClassInfo MainMenu_info = describe<MainMenu>("MainMenu", MainMenu_handlers);
+inline constexpr std::string_view kLessonsScene = "level1";
+inline constexpr std::string_view MainMenu_loads[] = {kLessonsScene};
+inline constexpr ClassInfo MainMenu_info =
+    describe<MainMenu>("MainMenu", MainMenu_handlers).loading(MainMenu_loads);
 
 }  // namespace zamrosa

@@ -1,19 +1,10 @@
-#include "shell/start_scenes.hpp"
+#include "shell/splash_screen.hpp"
 
-#include "ads/names.hpp"
 #include "platform/runtime.hpp"
 #include "platform/system.hpp"
+#include "shell/start_timing.hpp"
 
 namespace zamrosa {
-
-namespace {
-constexpr double kSplashSeconds = 3.0;
-constexpr int kFirstMenuScene = 1;
-}  // namespace
-
-void startscene::before_first_frame() { invoke("NEXTSCENE", kSplashSeconds); }
-
-void startscene::NEXTSCENE() { runtime().load_scene_in_background(kFirstMenuScene); }
 
 void splashScreen::before_first_frame() {
   system().set_sleep_timeout(kNeverSleep);
