@@ -5,6 +5,7 @@
 
 #include "engine/scene_file.hpp"
 #include "host/catalogue.hpp"
+#include "host/check.hpp"
 #include "host/headless.hpp"
 #include "host/script.hpp"
 #ifdef ZAMROSA_WINDOW
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
   push->add_option("SENDER", sender, "The sender of the message")->required();
 #endif
 
+  auto* check = app.add_subcommand("check", "Check scene content and report what would fail at run time");
+  std::string check_dir = scenes;
+  check->add_option("DIR", check_dir, "The scenes folder (default: the app's own)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -104,6 +109,12 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return kUsageError;
+  }
+
+  if (check->parsed()) {
+    const int findings = zamrosa::check_scenes(check_dir, zamrosa::app_classes(), std::cout);
+    if (findings == 0) std::cout << check_dir << ": no findings\n";
+    return findings == 0 ? 0 : 1;
   }
 
   zamrosa::ScreenSize size;

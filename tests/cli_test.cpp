@@ -133,3 +133,47 @@ TEST_F(Cli, PrefsFileKeepsValuesAcrossRuns) {
 
 }  // namespace
 }  // namespace zamrosa::test
+
+namespace zamrosa::test {
+namespace {
+
+struct CheckCase {
+  const char* fixture;  // a folder of tests/check
+  const char* finding;
+};
+
+class Check : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(Check, EachKindOfFindingNamesFileAndPlaceAndExitsOne) {
+  const CheckCase& c = GetParam();
+  TempDir out;
+  const auto dir = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "tests" / "check" / c.fixture;
+  const Outcome r = zamrosa(out, "check " + dir.string(), "");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find((dir / "main.json").string() + ": "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(c.finding), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Check,
+    ::testing::Values(
+        CheckCase{"missing_object", "field \"pages\"[2]: no object with id \"p9\""},
+        CheckCase{"missing_handler", "button[0]: class First has no handler \"forwardbutton\""},
+        CheckCase{"short_pages", "(First): field \"pages\" holds 2 entries; the lesson needs exactly 3"},
+        CheckCase{"repeated_page", "(First): field \"pages\"[2] repeats \"p1\""},
+        CheckCase{"few_panels", "field \"allButtons\" holds 5 entries; the selector needs at least 11"},
+        CheckCase{"few_overlays", "field \"allLockedButtons\" holds 9 entries; the unlocking needs at least 10"},
+        CheckCase{"missing_scene", "(MainMenu): loads the scene \"level1\", which the scene list lacks"},
+        CheckCase{"unreachable_lesson", "(Second): no button of the selector opens this lesson"},
+        CheckCase{"missing_lookup", "(First): looks up \"alladscallings\", which this scene does not hold"}),
+    [](const auto& row) { return std::string(row.param.fixture); });
+
+TEST(Check, TheShippedScenesPass) {
+  TempDir out;
+  const auto dir = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "scenes";
+  const Outcome r = zamrosa(out, "check " + dir.string(), "");
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+}  // namespace
+}  // namespace zamrosa::test
