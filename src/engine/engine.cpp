@@ -486,7 +486,9 @@ bool Engine::frame_needed() const {
   if (quitting_ || !scene_) return false;
   const Scene& s = *scene_;
   if (!inputs_.empty() || load_now_ || background_) return true;
-  if (s.activation_dirty || !s.pending_start.empty()) return true;
+  if (s.activation_dirty) return true;
+  for (const auto slot : s.pending_start)
+    if (s.usable(s.behaviours()[slot])) return true;  // its first frame is due
   for (const auto& t : tasks_) {
     const auto kind = t.handle.promise().wait.kind;
     if (kind != TaskWait::Kind::seconds) return true;  // next frame, or a condition to test
