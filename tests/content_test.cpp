@@ -60,31 +60,46 @@ TEST(ShippedContent, EveryControllerHoldsExactlyItsPagesAndOpensFromTheSelector)
   }
 }
 
+// A headless run of the shipped app with its trace kept.
+struct ShippedApp {
+  ShippedApp() : host(options(), app_classes(), &trace) {}
+  static HeadlessOptions options() {
+    HeadlessOptions o;
+    o.scenes = kScenes;
+    return o;
+  }
+  // Runs one frame calling `handler` on the first behaviour of class `cls`,
+  // as `call @cls handler` does.
+  void call(std::string_view cls, const std::string& handler) {
+    Scene* scene = host.engine().scene();
+    for (auto& b : scene->behaviours()) {
+      if (b.behaviour->class_info().name != cls) continue;
+      const ObjectRef ref = scene->ref(b.object);
+      const ClassInfo* info = &b.behaviour->class_info();
+      host.engine().post(
+          [this, ref, info, handler] { host.engine().call_handler(ref, info, handler); });
+      host.run_frame();
+      return;
+    }
+    ADD_FAILURE() << "nothing carries " << cls;
+  }
+  std::ostringstream trace;
+  HeadlessHost host;
+};
+
 // The app from launch: the menu after 3 s, then level1, then every lesson
 // opened, stepped through and finished by its handlers.
 TEST(ShippedContent, EveryLessonRunsAsTheFamilyTableSays) {
-  std::ostringstream trace;
-  HeadlessOptions options;
-  options.scenes = kScenes;
-  HeadlessHost host(options, app_classes(), &trace);
+  ShippedApp app;
+  auto& host = app.host;
+  auto& trace = app.trace;
+  const auto call = [&](std::string_view cls, const std::string& handler) {
+    app.call(cls, handler);
+  };
   host.run_frames(181);
   ASSERT_EQ(host.engine().scene()->name(), "Menu");
-  Scene* scene = host.engine().scene();
-  const auto call = [&](std::string_view cls, const std::string& handler) {
-    for (auto& b : scene->behaviours())
-      if (b.behaviour->class_info().name == cls) {
-        const ObjectRef ref = scene->ref(b.object);
-        const ClassInfo* info = &b.behaviour->class_info();
-        host.engine().post(
-            [&host, ref, info, handler] { host.engine().call_handler(ref, info, handler); });
-        host.run_frame();
-        return;
-      }
-    FAIL() << "nothing carries " << cls;
-  };
   call("MainMenu", "startbutton");
   ASSERT_EQ(host.engine().scene()->name(), "level1");
-  scene = host.engine().scene();
 
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.cls);
@@ -110,24 +125,14 @@ TEST(ShippedContent, EveryLessonRunsAsTheFamilyTableSays) {
 }
 
 TEST(ShippedContent, TheEightPressEndToEnd) {
-  std::ostringstream trace;
-  HeadlessOptions options;
-  options.scenes = kScenes;
-  HeadlessHost host(options, app_classes(), &trace);
-  host.run_frames(181);
-  Scene* scene = host.engine().scene();
+  ShippedApp app;
+  auto& host = app.host;
+  auto& trace = app.trace;
   const auto post_call = [&](std::string_view cls, const std::string& handler) {
-    for (auto& b : scene->behaviours())
-      if (b.behaviour->class_info().name == cls) {
-        const ObjectRef ref = scene->ref(b.object);
-        host.engine().post(
-            [&host, ref, handler] { host.engine().call_handler(ref, nullptr, handler); });
-        host.run_frame();
-        return;
-      }
+    app.call(cls, handler);
   };
+  host.run_frames(181);
   post_call("MainMenu", "startbutton");
-  scene = host.engine().scene();
   post_call("Eight", "kursiksathStart");
   const auto first_request = host.engine().frame();
   post_call("Eight", "nextbutton");
