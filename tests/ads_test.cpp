@@ -267,12 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  false,
                  true}),
-    [](const auto& row) {
-      std::string name;
-      for (const char* c = row.param.what; *c != 0; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-      return name;
-    });
+    [](const auto& row) { return case_name(row.param.what); });
 
 TEST_F(Interstitial, AReplacedAdsLateCallbackNeverReachesTheUnit) {
   message("LoadInterstitial");
@@ -430,12 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "adsview", "behaviours": [{"class": "AdViewScene"}]}]})",
             false},
         BackKeyCase{"no unit", true, R"({"objects": [{"name": "x"}]})", false}),
-    [](const auto& row) {
-      std::string name;
-      for (const char* ch = row.param.what; *ch != 0; ++ch)
-        if (std::isalnum(static_cast<unsigned char>(*ch))) name += *ch;
-      return name;
-    });
+    [](const auto& row) { return case_name(row.param.what); });
 
 }  // namespace
 }  // namespace zamrosa::test

@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "nothing on \"host\" has a handler \"nothing\""},
                       BadRun{"bad option", "--fps zero", "frames 1\n", 2, "--fps"},
                       BadRun{"bad screen", "--screen 10by20", "frames 1\n", 2,
-                             "--screen must be WIDTHxHEIGHT"}));
+                             "--screen must be WIDTHxHEIGHT"}),
+    [](const auto& row) { return case_name(row.param.what); });
 
 TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {
   dir.write("panels.json", R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})");
@@ -159,13 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"missing_object", "field \"pages\"[2]: no object with id \"p9\""},
         CheckCase{"missing_handler", "button[0]: class First has no handler \"forwardbutton\""},
-        CheckCase{"short_pages", "(First): field \"pages\" holds 2 entries; the lesson needs exactly 3"},
+        CheckCase{"short_pages",
+                  "(First): field \"pages\" holds 2 entries; the lesson needs exactly 3"},
         CheckCase{"repeated_page", "(First): field \"pages\"[2] repeats \"p1\""},
-        CheckCase{"few_panels", "field \"allButtons\" holds 5 entries; the selector needs at least 11"},
-        CheckCase{"few_overlays", "field \"allLockedButtons\" holds 9 entries; the unlocking needs at least 10"},
-        CheckCase{"missing_scene", "(MainMenu): loads the scene \"level1\", which the scene list lacks"},
+        CheckCase{"few_panels",
+                  "field \"allButtons\" holds 5 entries; the selector needs at least 11"},
+        CheckCase{"few_overlays",
+                  "field \"allLockedButtons\" holds 9 entries; the unlocking needs at least 10"},
+        CheckCase{"missing_scene",
+                  "(MainMenu): loads the scene \"level1\", which the scene list lacks"},
         CheckCase{"unreachable_lesson", "(Second): no button of the selector opens this lesson"},
-        CheckCase{"missing_lookup", "(First): looks up \"alladscallings\", which this scene does not hold"}),
+        CheckCase{"missing_lookup",
+                  "(First): looks up \"alladscallings\", which this scene does not hold"}),
     [](const auto& row) { return std::string(row.param.fixture); });
 
 TEST(Check, TheShippedScenesPass) {

@@ -294,13 +294,15 @@ TEST_P(Unlock, HidesTheOverlaysOfTheHighestKeyHoldingFive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Unlock,
-    ::testing::Values(
-        UnlockCase{"fresh install", {}, {}}, UnlockCase{"Second only", {{"Second", 5}}, {0}},
-        UnlockCase{"eleven only", {{"eleven", 5}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        UnlockCase{"later keys are not read", {{"twelve", 5}, {"fourtytwo", 5}}, {}},
-        UnlockCase{"four is not finished", {{"Second", 4}}, {}},
-        UnlockCase{"six is not finished", {{"Second", 6}}, {}},
-        UnlockCase{"nine with lower keys missing", {{"nine", 5}}, {0, 1, 2, 3, 4, 5, 6, 7}}));
+    ::testing::Values(UnlockCase{"fresh install", {}, {}},
+                      UnlockCase{"Second only", {{"Second", 5}}, {0}},
+                      UnlockCase{"eleven only", {{"eleven", 5}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                      UnlockCase{"later keys are not read", {{"twelve", 5}, {"fourtytwo", 5}}, {}},
+                      UnlockCase{"four is not finished", {{"Second", 4}}, {}},
+                      UnlockCase{"six is not finished", {{"Second", 6}}, {}},
+                      UnlockCase{
+                          "nine with lower keys missing", {{"nine", 5}}, {0, 1, 2, 3, 4, 5, 6, 7}}),
+    [](const auto& row) { return case_name(row.param.what); });
 
 TEST(UnlockEdges, AKeyStoredWhileActiveTakesEffectOnTheNextPass) {
   Harness h({{"u", unlock_scene(10)}});

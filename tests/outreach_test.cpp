@@ -17,7 +17,9 @@ const char* kShareScene = R"({"objects": [{"name": "sharebutton", "button": []},
 
 class Share : public ::testing::Test {
  protected:
-  explicit Share(bool editor = false) : h(SceneTexts{{"s", kShareScene}}, options(editor)) { h.frames(1); }
+  explicit Share(bool editor = false) : h(SceneTexts{{"s", kShareScene}}, options(editor)) {
+    h.frames(1);
+  }
   static HeadlessOptions options(bool editor) {
     HeadlessOptions o;
     o.editor = editor;
@@ -45,7 +47,8 @@ TEST_F(Share, APressMakesTheBridgeCallsInOrderAndOpensTheSheet) {
   EXPECT_THAT(
       java(),
       ElementsAre(
-          "find-class android.content.Intent -> class#1", "new-object android.content.Intent() -> #1",
+          "find-class android.content.Intent -> class#1",
+          "new-object android.content.Intent() -> #1",
           "static-text android.content.Intent.ACTION_SEND -> \"android.intent.action.SEND\"",
           "call-object #1.setAction(\"android.intent.action.SEND\") -> #1",
           "call-object #1.setType(\"text/plain\") -> #1",
@@ -53,15 +56,18 @@ TEST_F(Share, APressMakesTheBridgeCallsInOrderAndOpensTheSheet) {
           "call-object #1.putExtra(\"android.intent.extra.SUBJECT\", \"Zamrosa\") -> #1",
           "static-text android.content.Intent.EXTRA_TEXT -> \"android.intent.extra.TEXT\"",
           "call-object #1.putExtra(\"android.intent.extra.TEXT\", "
-          "\"Zamrosa\\n\\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons\") -> #1",
+          "\"Zamrosa\\n\\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons\") "
+          "-> #1",
           "current-activity -> #2",
-          "call-static-object android.content.Intent.createChooser(#1, \"Share your high score\") -> #3",
+          "call-static-object android.content.Intent.createChooser(#1, \"Share your high score\") "
+          "-> #3",
           "call-void #2.startActivity(#3)"));
   const auto& sheet = h.host().java().sheet();
   ASSERT_TRUE(sheet.has_value());
   EXPECT_EQ(sheet->title, "Share your high score");
   EXPECT_EQ(sheet->subject, "Zamrosa");
-  EXPECT_EQ(sheet->text, "Zamrosa\n\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons");
+  EXPECT_EQ(sheet->text,
+            "Zamrosa\n\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons");
   EXPECT_TRUE(sharer().processing());
 }
 
@@ -100,7 +106,8 @@ TEST_F(Share, AFailedCallIsReportedAndTheButtonWorksAgain) {
   h.host().java().fail_next("setType");
   h.press("sharebutton");
   ASSERT_EQ(h.lines("error").size(), 1U);
-  EXPECT_NE(h.lines("error")[0].find("java error in SHAREIT.ShareTextInAnroid: java.lang.RuntimeException: setType"),
+  EXPECT_NE(h.lines("error")[0].find(
+                "java error in SHAREIT.ShareTextInAnroid: java.lang.RuntimeException: setType"),
             std::string::npos)
       << h.lines("error")[0];
   EXPECT_FALSE(sharer().processing());
@@ -122,14 +129,17 @@ TEST_F(ShareInEditor, MakesNoBridgeCallAndStillWaitsForFocus) {
 }
 
 TEST(ShareWithoutButton, BindsNoListener) {
-  Harness h(SceneTexts{{"s", R"({"objects": [{"name": "sharer", "behaviours": [{"class": "SHAREIT"}]}]})"}});
+  Harness h(SceneTexts{
+      {"s", R"({"objects": [{"name": "sharer", "behaviours": [{"class": "SHAREIT"}]}]})"}});
   h.frames(1);
-  EXPECT_NE(h.lines("error").at(0).find("null-reference error in SHAREIT.before_first_frame"), std::string::npos);
+  EXPECT_NE(h.lines("error").at(0).find("null-reference error in SHAREIT.before_first_frame"),
+            std::string::npos);
 }
 
 // --- push messages ------------------------------------------------------------
 
-const char* kHookScene = R"({"objects": [{"name": "hook", "behaviours": [{"class": "NotificationManager"}]}]})";
+const char* kHookScene =
+    R"({"objects": [{"name": "hook", "behaviours": [{"class": "NotificationManager"}]}]})";
 
 void token(Harness& h, const std::string& t) {
   h.engine().post([&h, t] { h.host().push().report_token(h.engine(), {t}); });
@@ -137,7 +147,9 @@ void token(Harness& h, const std::string& t) {
 }
 
 void message(Harness& h, const std::string& sender) {
-  h.engine().post([&h, sender] { h.host().push().report_message(h.engine(), {sender, "body text"}); });
+  h.engine().post([&h, sender] {
+    h.host().push().report_message(h.engine(), {sender, "body text"});
+  });
   h.frames(1);
 }
 
@@ -156,9 +168,11 @@ TEST(PushHook, SubscribesTokenFirstAndLogsOneLinePerEvent) {
   token(h, "");
   message(h, "news-service");
   message(h, "");
-  EXPECT_THAT(logs(h), ElementsAre("Received Registration Token: [redacted, 40 characters, ending \"9c0d\"]",
-                                   "Received Registration Token: ", "Received a new message from: news-service",
-                                   "Received a new message from: "));
+  EXPECT_THAT(
+      logs(h),
+      ElementsAre("Received Registration Token: [redacted, 40 characters, ending \"9c0d\"]",
+                  "Received Registration Token: ", "Received a new message from: news-service",
+                  "Received a new message from: "));
   EXPECT_EQ(h.trace().find(secret), std::string::npos);
   EXPECT_EQ(h.trace().find("body text"), std::string::npos);
 }
@@ -169,7 +183,8 @@ TEST(PushHook, ASecondInstanceDoublesEveryLine) {
   h.engine().post([&] { h.engine().load_scene(0); });
   h.frames(2);
   message(h, "a");
-  EXPECT_THAT(logs(h), ElementsAre("Received a new message from: a", "Received a new message from: a"));
+  EXPECT_THAT(logs(h),
+              ElementsAre("Received a new message from: a", "Received a new message from: a"));
 }
 
 TEST(PushHook, ShortTokensShowOnlyTheirLength) {

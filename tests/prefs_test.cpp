@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"garbage", "\x01\x89PNG\xff\xfe", {}}, DamagedCase{"a list", "[1, 2, 3]", {}},
         DamagedCase{"wrongly typed values",
                     R"({"Second": 5, "Third": 5.5, "four": true, "five": {"x": 1}, "six": 5})",
-                    {{"Second", 5}, {"six", 5}, {"Third", 0}}}));
+                    {{"Second", 5}, {"six", 5}, {"Third", 0}}}),
+    [](const auto& row) { return case_name(row.param.what); });
 
 TEST(Prefs, AnEmptyFileIsReportedAndStartsEmpty) {
   TempDir dir;

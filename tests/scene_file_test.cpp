@@ -72,7 +72,8 @@ TEST_P(BadSceneFile, IsRefusedWithFilePlaceAndProblem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BadSceneFile, ::testing::ValuesIn(kBadScenes));
+INSTANTIATE_TEST_SUITE_P(Kinds, BadSceneFile, ::testing::ValuesIn(kBadScenes),
+                         [](const auto& row) { return case_name(row.param.what); });
 
 TEST(SceneList, NamingAMissingFileIsRefused) {
   TempDir dir;

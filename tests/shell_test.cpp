@@ -10,7 +10,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* kUnits = R"({"name": "fbinterstitial", "behaviours": [{"class": "InterstitialAdScene"}]},
+const char* kUnits =
+    R"({"name": "fbinterstitial", "behaviours": [{"class": "InterstitialAdScene"}]},
   {"name": "adsview", "behaviours": [{"class": "AdViewScene"}]})";
 const char* kMenuScene = R"({"objects": [{"name": "menu"}]})";
 
@@ -36,7 +37,8 @@ TEST_P(StartUp, SceneOneReplacesTheStartSceneThreeSecondsAfterLaunch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUp,
-                         ::testing::Values(StartCase{"splashScreen", true, 181},  // at once, from frame 180
+                         ::testing::Values(StartCase{"splashScreen", true,
+                                                     181},  // at once, from frame 180
                                            StartCase{"splashScreen", false, 181},
                                            StartCase{"startscene", true, 182},  // in the background
                                            StartCase{"startscene", false, 182}));
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartUp,
 TEST(StartUp, SplashKeepsTheScreenAwakeAndAsksBothUnitsToLoad) {
   Harness h({{"Start", start("splashScreen", true)}, {"Menu", kMenuScene}});
   h.frames(200);
-  EXPECT_THAT(h.lines("send"), ElementsAre("0 fbinterstitial LoadInterstitial", "0 adsview LoadBanner"));
+  EXPECT_THAT(h.lines("send"),
+              ElementsAre("0 fbinterstitial LoadInterstitial", "0 adsview LoadBanner"));
   EXPECT_THAT(h.lines("sleep"), ElementsAre("0 -1"));
   EXPECT_EQ(h.host().system().sleep_timeout(), -1);  // leaving the scene never restores it
 }
@@ -53,14 +56,17 @@ TEST(StartUp, WithoutTheInterstitialUnitTheBannerRequestIsLostToo) {
   Harness h({{"Start", start("splashScreen", false)}, {"Menu", kMenuScene}});
   h.frames(1);
   EXPECT_THAT(h.lines("send"), IsEmpty());
-  EXPECT_THAT(h.lines("error"),
-              ElementsAre("0 null-reference error in splashScreen.before_first_frame: no active object named "
-                          "\"fbinterstitial\""));
+  EXPECT_THAT(
+      h.lines("error"),
+      ElementsAre(
+          "0 null-reference error in splashScreen.before_first_frame: no active object named "
+          "\"fbinterstitial\""));
   EXPECT_THAT(h.lines("sleep"), ElementsAre("0 -1"));
 }
 
 TEST(StartUp, AStartSceneLeftEarlyNeverRunsItsScheduledHandler) {
-  Harness h(SceneTexts{{"Start", start("splashScreen", true)}, {"Menu", kMenuScene}, {"Other", kMenuScene}});
+  Harness h(SceneTexts{
+      {"Start", start("splashScreen", true)}, {"Menu", kMenuScene}, {"Other", kMenuScene}});
   h.frames(10);
   h.engine().post([&] { h.engine().load_scene("Other"); });
   h.frames(400);
@@ -68,9 +74,11 @@ TEST(StartUp, AStartSceneLeftEarlyNeverRunsItsScheduledHandler) {
 }
 
 TEST(MainMenu, StartLoadsTheLessonsAndTheSocialButtonsDoNothing) {
-  Harness h(SceneTexts{{"Menu", R"({"objects": [{"name": "m", "behaviours": [{"class": "MainMenu"}]}]})"},
-             {"level1", kMenuScene}});
-  for (const char* social : {"facebook_menubutton", "tweeter_menubutton", "facebook_Runbutton", "tweeter_Runbutton"})
+  Harness h(
+      SceneTexts{{"Menu", R"({"objects": [{"name": "m", "behaviours": [{"class": "MainMenu"}]}]})"},
+                 {"level1", kMenuScene}});
+  for (const char* social :
+       {"facebook_menubutton", "tweeter_menubutton", "facebook_Runbutton", "tweeter_Runbutton"})
     h.call("m", social);
   EXPECT_EQ(h.lines().size(), 1U);  // only the scene line
   h.call("m", "Load");
@@ -86,7 +94,8 @@ std::string home(const std::string& fields, bool hub = true) {
          R"({"name": "canvas", "active": false}, {"name": "second"}, {"name": "back", "active": false},
     {"name": "exit", "active": false}, {"name": "info", "active": false},
     {"name": "home", "behaviours": [
-      {"class": "mainmenufirst", "fields": {)" + fields + R"(}},
+      {"class": "mainmenufirst", "fields": {)" +
+         fields + R"(}},
       {"class": "pagesTexture"},
       {"class": "backbtnss", "fields": {"backbtngm": "canvas", "selectionBtns": "second", "Backbtn": "back"}},
       {"class": "exitbtn", "fields": {"exitTexture": "exit"}},
@@ -134,8 +143,11 @@ TEST(HomeMenu, WithoutTheHubTheOtherStepsStand) {
   h.call("home", "backbtn");
   EXPECT_TRUE(h.active("canvas"));
   EXPECT_FALSE(h.active("second"));
-  EXPECT_NE(h.lines("error").at(0).find("null-reference error in backbtnss.backbtn"), std::string::npos);
-  h.call("home", "moreBtn");  // both menu behaviours have moreBtn: the link opens twice, one ad request fails
+  EXPECT_NE(h.lines("error").at(0).find("null-reference error in backbtnss.backbtn"),
+            std::string::npos);
+  h.call(
+      "home",
+      "moreBtn");  // both menu behaviours have moreBtn: the link opens twice, one ad request fails
   EXPECT_EQ(h.lines("url").size(), 2U);
 }
 
@@ -204,11 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
     Times, InfoPanel,
     ::testing::Values(
         // At 0 s and 2 s: hidden at 3 s; the call due at 5 s finds it hidden.
-        InfoCase{"twice", {{0, "datainfotrue"}, {120, "datainfotrue"}},
+        InfoCase{"twice",
+                 {{0, "datainfotrue"}, {120, "datainfotrue"}},
                  {{0, true}, {179, true}, {180, false}, {299, false}, {300, false}}},
         // At 0 s, falseData at 1 s, again at 2 s: hidden at 1, shown at 2, hidden at 3.
-        InfoCase{"hidden directly", {{0, "datainfotrue"}, {60, "falseData"}, {120, "datainfotrue"}},
-                 {{59, true}, {60, false}, {120, true}, {179, true}, {180, false}, {300, false}}}));
+        InfoCase{"hidden directly",
+                 {{0, "datainfotrue"}, {60, "falseData"}, {120, "datainfotrue"}},
+                 {{59, true}, {60, false}, {120, true}, {179, true}, {180, false}, {300, false}}}),
+    [](const auto& row) { return case_name(row.param.what); });
 
 TEST(HomeMenu, MenuButtonsAsksForTheLoadBeforeTheAdRequest) {
   Harness h({{"Menu", home(kAllFields, false)}, {"Teeth", kMenuScene}});
@@ -224,7 +239,8 @@ TEST(HomeMenu, PagesMoreOpensTheLinkThenAsksForAnAd) {
   h.call("p", "moreBtn");
   const auto lines = h.lines();
   ASSERT_GE(lines.size(), 2U);
-  EXPECT_EQ(lines[lines.size() - 2], "0 url https://store.example.com/store/apps/developer?id=ZamrosaStudio");
+  EXPECT_EQ(lines[lines.size() - 2],
+            "0 url https://store.example.com/store/apps/developer?id=ZamrosaStudio");
   EXPECT_EQ(lines.back(), "0 send alladscallings admobads");
 }
 
@@ -234,10 +250,11 @@ TEST(HomeMenu, StoreLinksOpenTheirPages) {
   h.call("home", "likeBtn");
   h.call("home", "quorinBtn");
   h.call("home", "likeBtn");  // no press is ignored
-  EXPECT_THAT(h.lines("url"),
-              ElementsAre("1 https://store.example.com/store/apps/details?id=com.zamrosa.lessons",
-                          "2 https://store.example.com/store/apps/details?id=com.zamrosa.stretching&hl=en",
-                          "3 https://store.example.com/store/apps/details?id=com.zamrosa.lessons"));
+  EXPECT_THAT(
+      h.lines("url"),
+      ElementsAre("1 https://store.example.com/store/apps/details?id=com.zamrosa.lessons",
+                  "2 https://store.example.com/store/apps/details?id=com.zamrosa.stretching&hl=en",
+                  "3 https://store.example.com/store/apps/details?id=com.zamrosa.lessons"));
 }
 
 TEST(HomeMenu, APanelDestroysItselfForTheRestOfItsScene) {

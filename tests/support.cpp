@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -43,6 +44,20 @@ ClassRegistry test_classes() {
   ClassRegistry classes = app_classes();
   classes.add(test_behaviours());
   return classes;
+}
+
+std::string case_name(std::string_view what) {
+  std::string name;
+  bool upper = true;
+  for (char c : what) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+      upper = true;
+      continue;
+    }
+    name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    upper = false;
+  }
+  return name;
 }
 
 std::vector<std::string>& journal() {

@@ -66,6 +66,9 @@ class Harness {
   std::unique_ptr<HeadlessHost> host_;
 };
 
+// A parameterised test's name from a case's description: its letters and digits.
+std::string case_name(std::string_view what);
+
 // What the tests' behaviours record, in order; cleared by each Harness.
 std::vector<std::string>& journal();
 
