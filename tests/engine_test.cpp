@@ -289,5 +289,17 @@ TEST(Inputs, FocusAndScreenChangesReachTheirHooks) {
   EXPECT_THAT(journal(), ElementsAre("1 a focus off", "1 a rect"));
 }
 
+TEST(Inputs, ARectangleWhosePixelSizeStaysGetsNoNotice) {
+  Harness h({{"one", scene({recorder("wide", "", R"("rect": [0, 0, 1, 0])"), recorder("full")})}});
+  h.frames(1);
+  journal().clear();
+  h.engine().post([&] {
+    h.host().system().set_screen({1080, 1000});  // same width: "wide" keeps its size
+    h.engine().screen_changed();
+  });
+  h.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("1 full rect"));
+}
+
 }  // namespace
 }  // namespace zamrosa::test

@@ -43,6 +43,7 @@ Engine::~Engine() {
 
 void Engine::start() {
   frame_ = 0;
+  screen_ = system_.screen();
   switch_to(0, scenes_.prepare(0));
 }
 
@@ -67,7 +68,8 @@ void Engine::run_frame(double now) {
 
 void Engine::report(std::string_view kind, std::string_view detail) {
   std::string line(kind);
-  line += " error in ";
+  if (kind != "error") line += " error";
+  line += " in ";
   line += current_class_.empty() ? std::string_view("engine") : current_class_;
   if (!current_what_.empty()) {
     line += '.';
@@ -472,9 +474,17 @@ void Engine::focus_changed(bool focus) {
 
 void Engine::screen_changed() {
   Scene& s = *scene_;
+  const ScreenSize was = screen_;
+  screen_ = system_.screen();
   for (const auto slot : s.rect) {
     BehaviourState& b = s.behaviours()[slot];
     if (!b.created || !s.usable(b)) continue;
+    // Rectangles are fractions of the screen: only a size that changes in
+    // pixels is a change.
+    const Rect r = s.object_at(b.object).prepared->rect;
+    if (r.w * static_cast<float>(was.width) == r.w * static_cast<float>(screen_.width) &&
+        r.h * static_cast<float>(was.height) == r.h * static_cast<float>(screen_.height))
+      continue;
     guarded(b.behaviour->class_info().name, "rect_changed",
             [&] { b.behaviour->class_info().hooks.rect_changed(*b.behaviour); });
   }

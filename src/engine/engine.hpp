@@ -17,6 +17,7 @@
 #include "engine/scene_file.hpp"
 #include "engine/traced.hpp"
 #include "platform/runtime.hpp"
+#include "platform/system.hpp"
 
 namespace zamrosa {
 
@@ -69,6 +70,9 @@ class Engine final : public Runtime {
   [[nodiscard]] Scene* scene() { return scene_.get(); }
   [[nodiscard]] SceneLibrary& library() { return scenes_; }
   [[nodiscard]] const std::vector<Draw>& draws() const { return draws_; }
+  // What the last frame's GUI pass drew. (Once the drawing changes, draws()
+  // holds the pass before it until the next frame.)
+  [[nodiscard]] const std::vector<Draw>& gui_pass() const { return last_draws_; }
   [[nodiscard]] const std::string& picture_path(std::uint32_t id) const { return pictures_[id]; }
   [[nodiscard]] std::uint32_t picture_id(const std::string& path);
   [[nodiscard]] EventSink* events() const { return events_; }
@@ -149,6 +153,7 @@ class Engine final : public Runtime {
 
   std::unique_ptr<Scene> scene_;
   std::uint64_t frame_ = 0;
+  ScreenSize screen_;  // as of the last screen change
   double now_ = 0;
   bool quitting_ = false;
 
