@@ -287,10 +287,11 @@ void Engine::stage_end() {
 // --- scenes -----------------------------------------------------------------
 
 std::uint32_t Engine::picture_id(const std::string& path) {
-  for (std::uint32_t i = 0; i < pictures_.size(); ++i)
-    if (pictures_[i] == path) return i;
-  pictures_.push_back(path);
-  return static_cast<std::uint32_t>(pictures_.size() - 1);
+  // Looked up by path, not by a scan: a load of level1 asks for 166 pictures.
+  const auto [it, added] =
+      picture_ids_.try_emplace(path, static_cast<std::uint32_t>(pictures_.size()));
+  if (added) pictures_.push_back(path);
+  return it->second;
 }
 
 void Engine::teardown() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/events.hpp"
@@ -163,6 +164,7 @@ class Engine final : public Runtime {
   std::vector<TaskEntry> tasks_;
   std::vector<Draw> draws_, last_draws_;
   std::vector<std::string> pictures_;
+  std::unordered_map<std::string, std::uint32_t> picture_ids_;  // index in pictures_ by path
 
   std::optional<int> load_now_;
   std::optional<BackgroundLoad> background_;

@@ -40,6 +40,7 @@ class Recovery : public nlohmann::json_sax<json> {
   }
   bool number_float(number_float_t, const string_t&) override { return other(); }
   bool string(string_t& v) override {
+    if (depth_ == 0) return other();  // a lone text is no object of keys either
     if (depth_ == 1) values.push_back({key_, true, 0, v});
     return true;
   }
@@ -68,6 +69,7 @@ class Recovery : public nlohmann::json_sax<json> {
 
  private:
   bool integer(std::int64_t v) {
+    if (depth_ == 0) return other();
     if (depth_ != 1) return true;
     if (v < INT_MIN || v > INT_MAX) return other();
     values.push_back({key_, false, static_cast<int>(v), {}});
@@ -160,6 +162,11 @@ void PrefsStore::load() {
   const auto& file = *file_;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;  // a first run
+  // A folder would read as empty, a device or a pipe might never end.
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    log("preferences " + file.string() + " is not a regular file; starting with no stored values");
+    return;
+  }
 
   std::string text;
   std::string problem;
@@ -227,6 +234,9 @@ void PrefsStore::save() {
         "; the value is kept for this run and saved with the next write");
   };
   std::error_code ec;
+  // Renaming over it would replace a device or a pipe with a file.
+  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
+    return fail("it is not a regular file");
   const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
   std::filesystem::create_directories(dir, ec);
   auto temp = file;

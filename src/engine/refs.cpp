@@ -8,8 +8,23 @@
 namespace zamrosa {
 
 namespace {
+// The throws live apart from the checks, so that the checks stay small leaf
+// code: the unlock pass goes through at() and set_active() 55 times a frame.
+[[noreturn, gnu::cold, gnu::noinline]] void throw_unassigned() {
+  throw NullReferenceError("the object reference is not assigned");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void throw_unassigned_list() {
+  throw NullReferenceError("the list is not assigned");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void throw_outside(int i, int size) {
+  throw IndexError("index " + std::to_string(i) + " is outside a list of " + std::to_string(size));
+}
+
 Scene& scene_of(const ObjectRef& ref) {
-  if (ref.scene() == nullptr) throw NullReferenceError("the object reference is not assigned");
+  if (ref.scene() == nullptr) [[unlikely]]
+    throw_unassigned();
   return *ref.scene();
 }
 }  // namespace
@@ -25,10 +40,10 @@ std::string_view ObjectRef::name() const { return scene_of(*this).object(*this).
 void ObjectRef::destroy() const { scene_of(*this).destroy(*this); }
 
 const ObjectRef& ObjectList::at(int i) const {
-  if (!assigned_) throw NullReferenceError("the list is not assigned");
-  if (i < 0 || i >= size())
-    throw IndexError("index " + std::to_string(i) + " is outside a list of " +
-                     std::to_string(size()));
+  if (!assigned_) [[unlikely]]
+    throw_unassigned_list();
+  if (i < 0 || i >= size()) [[unlikely]]
+    throw_outside(i, size());
   return items_[static_cast<std::size_t>(i)];
 }
 

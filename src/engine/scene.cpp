@@ -16,15 +16,13 @@ Scene::Scene(Engine& engine, std::shared_ptr<const PreparedScene> prepared, int 
       picture_ids_(picture_ids.begin(), picture_ids.end()) {
   const auto& objects = prepared_->objects;
   objects_.resize(objects.size());
+  object_count_ = static_cast<std::uint32_t>(objects_.size());
   for (std::uint32_t i = 0; i < objects.size(); ++i) {
     objects_[i].prepared = &objects[i];
     objects_[i].active_self = objects[i].active;
     if (objects[i].parent >= 0)
       objects_[static_cast<std::size_t>(objects[i].parent)].children.push_back(i);
-    by_name_.emplace_back(objects[i].name, i);
   }
-  std::stable_sort(by_name_.begin(), by_name_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
 
   // Construct every behaviour first, then fill fields, so that the fields see
   // a complete scene.
@@ -85,14 +83,8 @@ void Scene::bind_fields(Behaviour& b, const PreparedBehaviour& pb) {
   }
 }
 
-bool Scene::valid(const ObjectRef& r) const {
-  return r.scene() == this && r.index() < objects_.size() && objects_[r.index()].alive &&
-         objects_[r.index()].generation == r.generation();
-}
-
-ObjectState& Scene::object(const ObjectRef& r) {
-  if (!valid(r)) throw NullReferenceError("the object reference is not assigned or was destroyed");
-  return objects_[r.index()];
+void Scene::throw_invalid() {
+  throw NullReferenceError("the object reference is not assigned or was destroyed");
 }
 
 bool Scene::active_in_hierarchy(std::uint32_t index) const {
@@ -104,9 +96,7 @@ bool Scene::active_in_hierarchy(std::uint32_t index) const {
   return true;
 }
 
-void Scene::set_active(const ObjectRef& r, bool active) {
-  ObjectState& o = object(r);
-  if (o.active_self == active) return;
+void Scene::switch_active(ObjectState& o, bool active) {
   o.active_self = active;
   if (active) activation_dirty = true;
   if (engine_.events() != nullptr)
@@ -138,21 +128,29 @@ void Scene::destroy(const ObjectRef& r) {
   }
 }
 
+std::span<const std::uint32_t> Scene::named(std::string_view name) const {
+  const auto& by_name = prepared_->by_name;
+  const auto name_of = [this](std::uint32_t i) {
+    return std::string_view(objects_[i].prepared->name);
+  };
+  const auto first =
+      std::lower_bound(by_name.begin(), by_name.end(), name,
+                       [&](std::uint32_t i, std::string_view n) { return name_of(i) < n; });
+  auto last = first;
+  while (last != by_name.end() && name_of(*last) == name) ++last;
+  return {first, last};
+}
+
 std::optional<ObjectRef> Scene::find(std::string_view name) const {
-  auto it = std::lower_bound(by_name_.begin(), by_name_.end(), name,
-                             [](const auto& entry, std::string_view n) { return entry.first < n; });
-  for (; it != by_name_.end() && it->first == name; ++it)
-    if (active_in_hierarchy(it->second))
-      return ObjectRef(const_cast<Scene*>(this), it->second, objects_[it->second].generation);
+  for (const auto i : named(name))
+    if (active_in_hierarchy(i))
+      return ObjectRef(const_cast<Scene*>(this), i, objects_[i].generation);
   return std::nullopt;
 }
 
 std::optional<ObjectRef> Scene::find_any(std::string_view name) const {
-  auto it = std::lower_bound(by_name_.begin(), by_name_.end(), name,
-                             [](const auto& entry, std::string_view n) { return entry.first < n; });
-  for (; it != by_name_.end() && it->first == name; ++it)
-    if (objects_[it->second].alive)
-      return ObjectRef(const_cast<Scene*>(this), it->second, objects_[it->second].generation);
+  for (const auto i : named(name))
+    if (objects_[i].alive) return ObjectRef(const_cast<Scene*>(this), i, objects_[i].generation);
   return std::nullopt;
 }
 

@@ -52,16 +52,28 @@ class Scene {
   [[nodiscard]] ObjectRef ref(std::uint32_t index) {
     return {this, index, objects_[index].generation};
   }
-  [[nodiscard]] bool valid(const ObjectRef& ref) const;
-  // The living object behind `ref`; NullReferenceError otherwise.
-  ObjectState& object(const ObjectRef& ref);
-  [[nodiscard]] const ObjectState& object_at(std::uint32_t index) const { return objects_[index]; }
-  [[nodiscard]] std::uint32_t object_count() const {
-    return static_cast<std::uint32_t>(objects_.size());
+  // Inline, with the throw kept out of line: per-frame passes call these for
+  // every handle they use.
+  [[nodiscard]] bool valid(const ObjectRef& ref) const {
+    return ref.scene() == this && ref.index() < object_count_ && objects_[ref.index()].alive &&
+           objects_[ref.index()].generation == ref.generation();
   }
+  // The living object behind `ref`; NullReferenceError otherwise.
+  ObjectState& object(const ObjectRef& ref) {
+    if (!valid(ref)) [[unlikely]]
+      throw_invalid();
+    return objects_[ref.index()];
+  }
+  [[nodiscard]] const ObjectState& object_at(std::uint32_t index) const { return objects_[index]; }
+  [[nodiscard]] std::uint32_t object_count() const { return object_count_; }
   [[nodiscard]] bool active_in_hierarchy(std::uint32_t index) const;
 
-  void set_active(const ObjectRef& ref, bool active);
+  // Setting the flag it already has is the common case (the unlock pass does
+  // it 55 times a frame), so that check is inline.
+  void set_active(const ObjectRef& ref, bool active) {
+    ObjectState& o = object(ref);
+    if (o.active_self != active) switch_active(o, active);
+  }
   void destroy(const ObjectRef& ref);
   // The first active object of this name, in scene order.
   [[nodiscard]] std::optional<ObjectRef> find(std::string_view name) const;
@@ -83,14 +95,18 @@ class Scene {
 
  private:
   void bind_fields(Behaviour& b, const PreparedBehaviour& pb);
+  // The objects called `name`, in scene order.
+  [[nodiscard]] std::span<const std::uint32_t> named(std::string_view name) const;
+  [[noreturn]] static void throw_invalid();
+  void switch_active(ObjectState& o, bool active);
 
   Engine& engine_;
   std::shared_ptr<const PreparedScene> prepared_;
   int index_;
   std::vector<std::uint32_t> picture_ids_;
   std::vector<ObjectState> objects_;
+  std::uint32_t object_count_ = 0;  // objects_.size(), kept to spare valid() a division
   std::vector<BehaviourState> behaviours_;
-  std::vector<std::pair<std::string_view, std::uint32_t>> by_name_;  // sorted
 };
 
 }  // namespace zamrosa

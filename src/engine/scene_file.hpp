@@ -71,6 +71,9 @@ struct PreparedScene {
   std::string file;
   std::vector<PreparedObject> objects;  // parents before their children
   std::vector<std::string> pictures;    // paths of the pictures used
+  // Indices of `objects` sorted by name, equal names in scene order: made
+  // once here, not at every load of the scene.
+  std::vector<std::uint32_t> by_name;
 };
 
 // Reads and checks one scene file.

@@ -115,7 +115,13 @@ void TracedAds::dispose(AdHandle ad) {
 }
 
 namespace {
-std::string object_text(JavaObject o) { return o.id == 0 ? "null" : "#" + std::to_string(o.id); }
+std::string object_text(JavaObject o) {
+  if (o.id == 0) return "null";
+  // Appended rather than "#" + text: GCC 12 at -O3 warns falsely on the latter.
+  std::string out = "#";
+  out += std::to_string(o.id);
+  return out;
+}
 
 std::string args_text(std::span<const JavaArg> args) {
   std::string out = "(";

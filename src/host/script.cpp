@@ -314,6 +314,9 @@ Script read_script(std::istream& in, std::string name) {
     if (first == std::string::npos || text[first] == '#') continue;
     text = text.substr(first);
     ScriptLine line{line_number, text, split(text), {}, {}};
+    // Words are also split at other white space (a vertical tab, a form
+    // feed, another carriage return): a line of only that is blank too.
+    if (line.words.empty()) continue;
     const auto bad = [&](const std::string& problem) {
       throw ScriptError(script.name + ":" + std::to_string(line_number) + ": " + problem + ": " +
                         text);
