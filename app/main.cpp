@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
   app.add_option("--screen", screen, "Screen size in pixels, WxH");
   app.add_flag("--android", android, "Report the platform as Android");
   app.add_flag("--editor", editor, "Report running inside the editor");
+  bool idle = false;
+  app.add_flag("--idle", idle, "Headless: skip the frames in which nothing could change");
 #ifdef ZAMROSA_WINDOW
   zamrosa::WindowOptions window;
   app.add_flag("--continuous", window.continuous, "Run a frame at every display refresh");
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
     options.screen = size;
     options.android = android;
     options.editor = editor;
+    options.idle = idle;
     return run_headless(options, script_file);
   }
   if (!script_file.empty()) {

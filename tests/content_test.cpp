@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "engine/scene_file.hpp"
 #include "host/catalogue.hpp"
+#include "host/script.hpp"
 #include "lessons/family.hpp"
 #include "series_cases.hpp"
 #include "support.hpp"
@@ -156,6 +158,43 @@ TEST(ShippedContent, TheEightPressEndToEnd) {
   EXPECT_NE(after.find(std::to_string(first_request + 61) + " gui\n"), std::string::npos);
   EXPECT_EQ(after.find(std::to_string(press + 61) + " gui\n"), std::string::npos);
 }
+
+}  // namespace
+}  // namespace zamrosa::test
+
+namespace zamrosa::test {
+namespace {
+
+class IdleFrames : public ::testing::TestWithParam<const char*> {};
+
+// The same script with every frame run and with the frames in which nothing
+// could change skipped: the app does the same things in the same order.
+TEST_P(IdleFrames, SkippingThemChangesNothingTheAppDoes) {
+  const auto script_file =
+      std::filesystem::path(ZAMROSA_SOURCE_DIR) / "tests" / "scripts" / GetParam();
+  std::string traces[2];
+  std::uint64_t frames_run[2] = {};
+  for (int idle = 0; idle < 2; ++idle) {
+    std::ifstream in(script_file);
+    const Script script = read_script(in, script_file.string());
+    std::ostringstream out;
+    HeadlessOptions options = ShippedApp::options();
+    options.idle = idle == 1;
+    HeadlessHost host(options, app_classes(), &out);
+    run_script(script, host);
+    host.run_frames(600);  // and ten seconds left alone
+    traces[idle] = out.str();
+    frames_run[idle] = host.engine().frame();
+  }
+  // Not only the same events: each at the same frame time.
+  EXPECT_EQ(traces[1], traces[0]);
+  EXPECT_LT(frames_run[1], frames_run[0] / 2) << "the idle run skipped too little to show anything";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, IdleFrames,
+                         ::testing::Values("home_menu.script", "lessons.script",
+                                           "interstitial.script"),
+                         [](const auto& row) { return case_name(row.param); });
 
 }  // namespace
 }  // namespace zamrosa::test

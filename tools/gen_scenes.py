@@ -611,8 +611,11 @@ def veil_picture():
     # Sliced so it fills any screen; the card stays centred.
     return svg(90, 160, '<rect width="90" height="160" fill="#0e1c24" fill-opacity=".78"/>'
                         '<rect x="15" y="66" width="60" height="28" rx="6" fill="#22343f"/>'
-                        '<text x="45" y="84" font-family="sans-serif" font-size="9" '
-                        'fill="#f3efe6" text-anchor="middle">Loading\u2026</text>',
+                        # Three dots for "loading": the pictures are drawn
+                        # from shapes alone, without text.
+                        '<circle cx="35" cy="80" r="3.5" fill="#f3efe6"/>'
+                        '<circle cx="45" cy="80" r="3.5" fill="#f3efe6" fill-opacity=".7"/>'
+                        '<circle cx="55" cy="80" r="3.5" fill="#f3efe6" fill-opacity=".4"/>',
                ' preserveAspectRatio="xMidYMid slice"')
 
 

@@ -52,6 +52,7 @@ void Engine::post(std::function<void()> input) { inputs_.push_back(std::move(inp
 void Engine::run_frame(double now) {
   if (quitting_ || !scene_) return;
   now_ = now;
+  late_calls_ran_ = false;
   try {
     stage_create();
     stage_input();
@@ -175,6 +176,7 @@ void Engine::stage_delayed() {
   delayed_.resize(kept);
   for (const auto& d : due_now_) {
     if (!d.owner.valid()) continue;  // its object ended first
+    late_calls_ran_ = true;
     guarded(d.behaviour->class_info().name, d.handler->name,
             [&] { d.handler->call(*d.behaviour); });
   }
@@ -210,6 +212,7 @@ void Engine::stage_tasks() {
       continue;
     }
     if (!task_ready(t)) continue;
+    late_calls_ran_ = true;
     const Task::Handle h = t.handle;
     guarded(t.cls, t.name, [&] {
       h.resume();
@@ -497,6 +500,9 @@ bool Engine::frame_needed() const {
   if (quitting_ || !scene_) return false;
   const Scene& s = *scene_;
   if (!inputs_.empty() || load_now_ || background_) return true;
+  // What a delayed call or task step changed after the per-frame calls is
+  // first seen by them in the next frame.
+  if (late_calls_ran_) return true;
   if (s.activation_dirty) return true;
   for (const auto slot : s.pending_start)
     if (s.usable(s.behaviours()[slot])) return true;  // its first frame is due

@@ -70,10 +70,8 @@ class Engine final : public Runtime {
 
   [[nodiscard]] Scene* scene() { return scene_.get(); }
   [[nodiscard]] SceneLibrary& library() { return scenes_; }
-  [[nodiscard]] const std::vector<Draw>& draws() const { return draws_; }
-  // What the last frame's GUI pass drew. (Once the drawing changes, draws()
-  // holds the pass before it until the next frame.)
-  [[nodiscard]] const std::vector<Draw>& gui_pass() const { return last_draws_; }
+  // What the last frame's GUI pass drew.
+  [[nodiscard]] const std::vector<Draw>& draws() const { return last_draws_; }
   [[nodiscard]] const std::string& picture_path(std::uint32_t id) const { return pictures_[id]; }
   [[nodiscard]] std::uint32_t picture_id(const std::string& path);
   [[nodiscard]] EventSink* events() const { return events_; }
@@ -157,6 +155,8 @@ class Engine final : public Runtime {
   ScreenSize screen_;  // as of the last screen change
   double now_ = 0;
   bool quitting_ = false;
+  // A delayed call or task step ran after this frame's per-frame calls.
+  bool late_calls_ran_ = false;
 
   std::vector<std::function<void()>> inputs_, inputs_now_;
   std::vector<Delayed> delayed_, due_now_;

@@ -19,15 +19,27 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options, ClassRegistry classes
       system_(options.screen, options.android, options.editor),
       prefs_(make_prefs(options, trace_)),
       engine_(library_, {system_, prefs_, ads_, java_, push_}, &trace_, true),
-      fps_(options.fps) {
+      fps_(options.fps),
+      idle_(options.idle) {
   library_.prepare_all();
   trace_.attach(&engine_);
+  // Skipped frames still count in the trace, so that an idle run's trace
+  // reads like a continuous one's.
+  if (idle_) trace_.number_by([this] { return tick_base_ + (engine_.frame() - frame_base_); });
   engine_.start();
 }
 
 void HeadlessHost::run_frame() {
-  // Computed from the frame number, never accumulated: frame k is at k/fps.
-  engine_.run_frame(static_cast<double>(engine_.frame()) / fps_);
+  // Computed from the count, never accumulated: tick k is at k/fps.
+  const std::uint64_t tick = tick_++;
+  const double now = static_cast<double>(tick) / fps_;
+  if (idle_ && !engine_.frame_needed()) {
+    const auto due = engine_.next_due();
+    if (!due || *due > now + 1e-9) return;
+  }
+  tick_base_ = tick;
+  frame_base_ = engine_.frame();
+  engine_.run_frame(now);
 }
 
 void HeadlessHost::run_frames(int count) {

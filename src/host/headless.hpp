@@ -64,6 +64,9 @@ struct HeadlessOptions {
   ScreenSize screen{1080, 1920};
   bool android = false;
   bool editor = false;
+  // Skip the frames in which nothing could change, as the window host does;
+  // the clock runs on, so a skipped frame only goes uncounted.
+  bool idle = false;
 };
 
 class HeadlessHost {
@@ -72,7 +75,7 @@ class HeadlessHost {
   // bad), then opens scene index 0 as frame 0. `trace` may be null.
   HeadlessHost(const HeadlessOptions& options, ClassRegistry classes, std::ostream* trace);
 
-  // Runs one frame at app time frame/fps.
+  // Runs one frame at app time tick/fps (with `idle`, only when needed).
   void run_frame();
   void run_frames(int count);
   // Frames that make the app clock advance by `seconds`.
@@ -86,6 +89,8 @@ class HeadlessHost {
   PrefsStore& prefs() { return prefs_; }
   TracePrinter& trace() { return trace_; }
   [[nodiscard]] int fps() const { return fps_; }
+  // Frame times passed, run or skipped.
+  [[nodiscard]] std::uint64_t ticks() const { return tick_; }
 
  private:
   ClassRegistry classes_;
@@ -98,6 +103,11 @@ class HeadlessHost {
   DesktopPushClient push_;
   Engine engine_;
   int fps_;
+  bool idle_;
+  std::uint64_t tick_ = 0;
+  // The tick and the engine's frame count when the current frame began.
+  std::uint64_t tick_base_ = 0;
+  std::uint64_t frame_base_ = 0;
 };
 
 }  // namespace zamrosa

@@ -73,7 +73,6 @@ class PushServer {
 
 // The client side: delivers `sender` to the app listening on `path`.
 // Returns nothing when the app took it, or the reason it did not.
-std::optional<std::string> send_to_app(const std::filesystem::path& path,
-                                       std::string_view sender);
+std::optional<std::string> send_to_app(const std::filesystem::path& path, std::string_view sender);
 
 }  // namespace zamrosa

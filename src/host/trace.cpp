@@ -28,7 +28,7 @@ void TracePrinter::event(std::string_view kind, std::string_view detail) {
   else if (kind == "quit")
     quit_ = true;
   if (out_ == nullptr) return;
-  *out_ << (engine_ != nullptr ? engine_->frame() : 0) << ' ' << kind;
+  *out_ << (frame_ ? frame_() : engine_ != nullptr ? engine_->frame() : 0) << ' ' << kind;
   if (!detail.empty()) *out_ << ' ' << trace_escape(detail);
   *out_ << '\n';
   // A pref line promises the value is stored: let it out at once, so that a

@@ -3,6 +3,8 @@
 // scripts, tests and other tools read it, so it stays stable.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -18,6 +20,8 @@ class TracePrinter final : public EventSink {
  public:
   explicit TracePrinter(std::ostream* out) : out_(out) {}
   void attach(const Engine* engine) { engine_ = engine; }
+  // Numbers lines by `frame` instead of the engine's count of frames run.
+  void number_by(std::function<std::uint64_t()> frame) { frame_ = std::move(frame); }
   void event(std::string_view kind, std::string_view detail) override;
 
   // The app's log lines since the last call.
@@ -29,6 +33,7 @@ class TracePrinter final : public EventSink {
  private:
   std::ostream* out_;
   const Engine* engine_ = nullptr;
+  std::function<std::uint64_t()> frame_;
   std::vector<std::string> logs_;
   int errors_ = 0;
   std::string last_url_;

@@ -1,0 +1,355 @@
+#include "host/push_socket.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace zamrosa {
+namespace {
+
+constexpr std::size_t kTokenBytes = 20;
+// A client gets this long to send its message; the app's loop never waits
+// for it, only the listening thread does.
+constexpr int kClientMillis = 2000;
+// What a client may pour in before the app answers anyway.
+constexpr std::size_t kDrainLimit = 64 * 1024;
+constexpr char kOk[] = "ok\n";
+
+std::string errno_text() { return std::strerror(errno); }
+
+// Closes the descriptor it holds, whichever way the scope is left.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  [[nodiscard]] int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+sockaddr_un socket_address(const std::filesystem::path& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (text.size() >= sizeof(addr.sun_path))
+    throw PushSocketError("the socket path " + text + " is too long for a local socket");
+  std::memcpy(addr.sun_path, text.c_str(), text.size() + 1);
+  return addr;
+}
+
+bool peer_is_this_user(int fd) {
+  ucred cred{};
+  socklen_t size = sizeof(cred);
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == ::geteuid();
+}
+
+void send_text(int fd, std::string_view text) {
+  // Best effort: a client that has gone away has nobody left to tell.
+  while (!text.empty()) {
+    const ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// The code point starting at `at`, advancing `at`; nothing for a byte
+// sequence that is not UTF-8 (also overlong forms, surrogates and values
+// past U+10FFFF).
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = 0;
+  char32_t cp = 0;
+  char32_t smallest = 0;
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    cp = lead & 0x1F;
+    smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    cp = lead & 0x0F;
+    smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    cp = lead & 0x07;
+    smallest = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (at + length > text.size()) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (byte(at + i) & 0x3F);
+  }
+  if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  at += length;
+  return cp;
+}
+
+}  // namespace
+
+std::optional<std::string> sender_problem(std::string_view sender) {
+  if (sender.empty()) return "the sender is empty";
+  if (sender.size() > kMaxSenderBytes)
+    return "the sender is longer than " + std::to_string(kMaxSenderBytes) + " bytes";
+  for (std::size_t at = 0; at < sender.size();) {
+    const auto cp = decode_utf8(sender, at);
+    if (!cp) return "the sender is not valid UTF-8";
+    if (*cp < 0x20 || (*cp >= 0x7F && *cp <= 0x9F))
+      return "the sender contains a control character";
+  }
+  return std::nullopt;
+}
+
+void make_private_dir(const std::filesystem::path& dir) {
+  const std::string text = dir.string();
+  if (::mkdir(text.c_str(), 0700) != 0 && errno != EEXIST)
+    throw PushSocketError("cannot create the folder " + text + ": " + errno_text());
+  struct stat st {};
+  if (::lstat(text.c_str(), &st) != 0)
+    throw PushSocketError("cannot look at the folder " + text + ": " + errno_text());
+  if (!S_ISDIR(st.st_mode)) throw PushSocketError(text + " is not a folder");
+  if (st.st_uid != ::geteuid()) throw PushSocketError(text + " belongs to another user");
+  if ((st.st_mode & 077) != 0 && ::chmod(text.c_str(), 0700) != 0)
+    throw PushSocketError("cannot make the folder " + text + " private: " + errno_text());
+}
+
+std::string load_or_create_token(const std::filesystem::path& file) {
+  const std::string text = file.string();
+  const auto is_token = [](std::string_view t) {
+    return t.size() == 2 * kTokenBytes &&
+           t.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+  };
+
+  if (Fd in(::open(text.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)); in) {
+    struct stat st {};
+    if (::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+      if ((st.st_mode & 077) != 0) ::fchmod(in.get(), 0600);
+      std::array<char, 2 * kTokenBytes + 2> buffer{};
+      const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+      std::string_view token(buffer.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+      if (!token.empty() && token.back() == '\n') token.remove_suffix(1);
+      if (is_token(token)) return std::string(token);
+    }
+  } else if (errno != ENOENT) {
+    throw PushSocketError("cannot read the push token " + text + ": " + errno_text());
+  }
+
+  // First start, or the file was damaged: a new token.
+  std::array<unsigned char, kTokenBytes> random{};
+  {
+    Fd urandom(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+    if (!urandom ||
+        ::read(urandom.get(), random.data(), random.size()) != static_cast<ssize_t>(random.size()))
+      throw PushSocketError("cannot read /dev/urandom: " + errno_text());
+  }
+  std::string token;
+  for (unsigned char b : random) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    token += kHex[b >> 4];
+    token += kHex[b & 0x0F];
+  }
+  // Written aside and renamed over, so a crash never leaves half a token.
+  const std::string temporary = text + ".new";
+  ::unlink(temporary.c_str());
+  Fd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const std::string line = token + "\n";
+  if (!out || ::write(out.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
+      ::fsync(out.get()) != 0 || ::rename(temporary.c_str(), text.c_str()) != 0) {
+    const std::string why = errno_text();
+    ::unlink(temporary.c_str());
+    throw PushSocketError("cannot write the push token " + text + ": " + why);
+  }
+  return token;
+}
+
+// --- the app's side ----------------------------------------------------------
+
+PushServer::PushServer(std::filesystem::path path, std::function<void()> wake,
+                       std::function<void(const std::string&)> log)
+    : path_(std::move(path)), wake_(std::move(wake)), log_(std::move(log)) {
+  const sockaddr_un addr = socket_address(path_);
+  const std::string text = path_.string();
+
+  // A socket left by an app that ended is taken over; a live one is not.
+  struct stat st {};
+  if (::lstat(text.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) throw PushSocketError(text + " exists and is not a socket");
+    Fd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (probe &&
+        ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
+      throw PushSocketError("another Zamrosa window already listens at " + text);
+    ::unlink(text.c_str());
+  }
+
+  Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!listener) throw PushSocketError("cannot make a local socket: " + errno_text());
+  // The socket file gets its mode from the umask at bind time.
+  const mode_t old_mask = ::umask(0177);
+  const int bound = ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr));
+  const int bind_errno = errno;
+  ::umask(old_mask);
+  if (bound != 0)
+    throw PushSocketError("cannot listen at " + text + ": " + std::strerror(bind_errno));
+  if (::chmod(text.c_str(), 0600) != 0 || ::listen(listener.get(), 8) != 0) {
+    const std::string why = errno_text();
+    ::unlink(text.c_str());
+    throw PushSocketError("cannot listen at " + text + ": " + why);
+  }
+  if (::pipe2(stop_pipe_, O_CLOEXEC) != 0) {
+    const std::string why = errno_text();
+    ::unlink(text.c_str());
+    throw PushSocketError("cannot make a pipe: " + why);
+  }
+  listen_fd_ = listener.release();
+  thread_ = std::thread([this] { serve(); });
+}
+
+PushServer::~PushServer() {
+  const char stop = 1;
+  (void)!::write(stop_pipe_[1], &stop, 1);
+  thread_.join();
+  ::close(listen_fd_);
+  ::close(stop_pipe_[0]);
+  ::close(stop_pipe_[1]);
+  ::unlink(path_.c_str());
+}
+
+std::vector<std::string> PushServer::take() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(queue_, {});
+}
+
+void PushServer::serve() {
+  for (;;) {
+    std::array<pollfd, 2> fds{{{listen_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}}};
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      log_("push messages stop: " + errno_text());
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    if ((fds[0].revents & POLLIN) != 0) {
+      Fd client(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      if (client) serve_client(client.get());
+    }
+  }
+}
+
+void PushServer::serve_client(int fd) {
+  const auto refuse = [&](const std::string& why) {
+    log_("push message refused: " + why);
+    send_text(fd, "error: " + why + "\n");
+  };
+  // The folder already keeps others out; this keeps out anyone let in by
+  // a mistake in its mode.
+  if (!peer_is_this_user(fd)) return refuse("the sender runs as another user");
+
+  // The message runs to the end of the client's stream.
+  std::string message;
+  std::size_t total = 0;
+  bool complete = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientMillis);
+  while (total <= kDrainLimit) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}}};
+    if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    if (fds[1].revents != 0) return;  // the app is closing
+    std::array<char, 1024> buffer{};
+    const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+    if (n == 0) {
+      complete = true;
+      break;
+    }
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+      break;
+    }
+    total += static_cast<std::size_t>(n);
+    // Only enough is kept to tell that it is too long.
+    if (message.size() <= kMaxSenderBytes)
+      message.append(buffer.data(),
+                     std::min(static_cast<std::size_t>(n), kMaxSenderBytes + 1 - message.size()));
+  }
+  if (total > kMaxSenderBytes)
+    return refuse("the sender is longer than " + std::to_string(kMaxSenderBytes) + " bytes");
+  if (!complete) return refuse("the message did not arrive whole");
+  if (const auto problem = sender_problem(message)) return refuse(*problem);
+
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(message);
+  }
+  send_text(fd, kOk);
+  wake_();
+}
+
+// --- the command's side ------------------------------------------------------
+
+std::optional<std::string> send_to_app(const std::filesystem::path& path, std::string_view sender) {
+  sockaddr_un addr{};
+  try {
+    addr = socket_address(path);
+  } catch (const PushSocketError& e) {
+    return e.what();
+  }
+  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return "cannot make a local socket: " + errno_text();
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+    if (errno == ENOENT || errno == ECONNREFUSED)
+      return "no Zamrosa window is running (nothing listens at " + path.string() + ")";
+    return "cannot reach the app at " + path.string() + ": " + errno_text();
+  }
+  if (!peer_is_this_user(fd.get()))
+    return "the socket at " + path.string() + " belongs to another user; nothing was sent";
+
+  timeval timeout{5, 0};
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  // The app may answer before it has read everything (a message far too
+  // long); the answer is read all the same.
+  send_text(fd.get(), sender);
+  ::shutdown(fd.get(), SHUT_WR);
+
+  std::string reply;
+  for (;;) {
+    std::array<char, 512> buffer{};
+    const ssize_t n = ::recv(fd.get(), buffer.data(), buffer.size(), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || reply.size() > 4096) break;
+    reply.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  if (reply == kOk) return std::nullopt;
+  constexpr std::string_view kError = "error: ";
+  if (reply.starts_with(kError)) {
+    std::string why = reply.substr(kError.size());
+    if (!why.empty() && why.back() == '\n') why.pop_back();
+    return "the app refused the message: " + why;
+  }
+  return "the app gave no answer";
+}
+
+}  // namespace zamrosa

@@ -1,0 +1,636 @@
+#include "host/window.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/prefs_store.hpp"
+#include "engine/registry.hpp"
+#include "host/catalogue.hpp"
+#include "host/desktop_java.hpp"
+#include "host/push_client.hpp"
+#include "host/push_socket.hpp"
+#include "host/test_ads.hpp"
+#include "host/trace.hpp"
+#include "host/window_draw.hpp"
+#include "host/window_standins.hpp"
+#include "platform/system.hpp"
+
+namespace zamrosa {
+namespace {
+
+// A phone held upright.
+constexpr int kWindowWidth = 405;
+constexpr int kWindowHeight = 720;
+// The push client reports its token once the start scene's first two
+// frames have run: the hook that listens subscribes before the first one.
+constexpr std::uint64_t kTokenFrame = 2;
+constexpr double kFallbackRefresh = 60;
+// SDL holds the desktop's screen saver off by nudging it as it handles
+// events, at most every 30 s; while the app asks to stay awake, an idle
+// wait ends sooner than that.
+constexpr int kAwakeWaitMillis = 20000;
+
+using Part = StandIns::Part;
+
+// The user's data folder for the app, made if need be; none if the
+// desktop has no place for one.
+std::optional<std::filesystem::path> data_folder() {
+  char* path = SDL_GetPrefPath("zamrosa", "zamrosa");
+  if (path == nullptr) return std::nullopt;
+  std::filesystem::path folder(path);
+  SDL_free(path);
+  return folder;
+}
+
+// Where the running app listens for push messages: in the session's
+// runtime folder when there is one, else in the data folder.
+std::optional<std::filesystem::path> push_socket_path() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
+    return std::filesystem::path(runtime) / "zamrosa" / "push.sock";
+  if (auto folder = data_folder()) return *folder / "run" / "push.sock";
+  return std::nullopt;
+}
+
+ScreenSize drawable_size(SDL_Renderer* renderer) {
+  ScreenSize size;
+  SDL_GetRendererOutputSize(renderer, &size.width, &size.height);
+  return size;
+}
+
+void log_line(std::string_view line) {
+  SDL_Log("%.*s", static_cast<int>(line.size()), line.data());
+}
+
+void log_error(std::string_view line) {
+  SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%.*s", static_cast<int>(line.size()), line.data());
+}
+
+// App time: seconds since the window opened.
+class Clock {
+ public:
+  [[nodiscard]] double now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_;
+  }
+
+ private:
+  Uint64 start_ = SDL_GetPerformanceCounter();
+  double frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+};
+
+class WindowSystem final : public System {
+ public:
+  WindowSystem(ScreenSize screen, bool android, bool editor)
+      : screen_(screen), android_(android), editor_(editor) {}
+  ~WindowSystem() override {
+    if (busy_cursor_ != nullptr) SDL_FreeCursor(busy_cursor_);
+  }
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+
+  void set_sleep_timeout(int timeout) override {
+    // The desktop has one switch: stay awake, or follow its own setting.
+    if (timeout == kNeverSleep)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
+  [[nodiscard]] ScreenSize screen() const override { return screen_; }
+  [[nodiscard]] ScreenOrientation orientation() const override {
+    return screen_.height >= screen_.width ? ScreenOrientation::portrait
+                                           : ScreenOrientation::landscape_left;
+  }
+  [[nodiscard]] bool is_android() const override { return android_; }
+  [[nodiscard]] bool key_held(int key_code) const override { return held_.contains(key_code); }
+  [[nodiscard]] bool in_editor() const override { return editor_; }
+  void set_activity_indicator_style(int) override {}  // one busy cursor for every style
+  void start_activity_indicator() override {
+    if (busy_cursor_ == nullptr) busy_cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+    if (busy_cursor_ != nullptr) SDL_SetCursor(busy_cursor_);
+  }
+  void open_url(std::string_view url) override {
+    const std::string text(url);
+    if (SDL_OpenURL(text.c_str()) != 0)
+      log_error("cannot open " + text + " in the browser: " + SDL_GetError());
+  }
+  void log(std::string_view line) override { log_line(line); }
+  void quit() override { quit_ = true; }
+
+  // The indicator runs until the next scene is on screen.
+  void stop_activity_indicator() {
+    if (busy_cursor_ != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
+  }
+  void set_screen(ScreenSize screen) { screen_ = screen; }
+  void set_key(int key_code, bool down) {
+    if (down)
+      held_.insert(key_code);
+    else
+      held_.erase(key_code);
+  }
+  [[nodiscard]] bool quit_asked() const { return quit_; }
+
+ private:
+  ScreenSize screen_;
+  bool android_;
+  bool editor_;
+  std::set<int> held_;
+  SDL_Cursor* busy_cursor_ = nullptr;
+  bool quit_ = false;
+};
+
+// Every event goes to the trace file, if there is one, in the headless
+// format; error reports go to the desktop's log as well.
+class WindowEvents final : public EventSink {
+ public:
+  WindowEvents(std::ostream* out, std::function<void()> on_scene)
+      : printer_(out), out_(out), on_scene_(std::move(on_scene)) {}
+  void attach(const Engine* engine) { printer_.attach(engine); }
+  void event(std::string_view kind, std::string_view detail) override {
+    printer_.event(kind, detail);
+    if (out_ != nullptr) out_->flush();  // so that the file can be followed as the app runs
+    if (kind == "error")
+      log_error(detail);
+    else if (kind == "scene")
+      on_scene_();
+  }
+
+ private:
+  TracePrinter printer_;
+  std::ostream* out_;
+  std::function<void()> on_scene_;
+};
+
+// What a press landed on: a part of a stand-in, or a scene object (of the
+// scene that was current then).
+struct Target {
+  Part part = Part::scene;
+  std::optional<ObjectRef> object;
+  std::uint64_t scene = 0;
+  bool operator==(const Target&) const = default;
+};
+
+class WindowHost {
+ public:
+  // `library` has been checked (every scene prepared).
+  WindowHost(const WindowOptions& options, SceneLibrary& library, SDL_Window* window,
+             SDL_Renderer* renderer);
+  int run();
+
+ private:
+  static std::unique_ptr<std::ofstream> open_trace(const std::string& file);
+  PrefsStore make_prefs();
+  void open_push();
+
+  // Whether the next frame could change anything: see docs/window.md.
+  [[nodiscard]] bool frame_needed(double now) const;
+  void frame(double now);
+  void idle(double now);
+  void paint();
+  void pace();
+  void take_push_messages();
+  void post_push();
+
+  void handle(const SDL_Event& event);
+  void window_event(const SDL_WindowEvent& event);
+  void key(const SDL_KeyboardEvent& event, bool down);
+  void screen_resized();
+  [[nodiscard]] Target target_at(int x, int y);
+  [[nodiscard]] std::optional<ObjectRef> scene_object_at(float fx, float fy);
+  void activate(const Target& target);
+
+  WindowOptions options_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  std::unique_ptr<std::ofstream> trace_out_;
+  WindowEvents events_;
+  WindowSystem system_;
+  PrefsStore prefs_;
+  TestAdNetwork ads_;
+  DesktopJavaBridge java_;
+  DesktopPushClient push_;
+  Engine engine_;
+  StandIns standins_;
+  Painter painter_;
+  Clock clock_;
+
+  Uint32 wake_event_;
+  std::unique_ptr<PushServer> push_server_;
+  std::optional<std::string> token_;
+  bool token_posted_ = false;
+  std::vector<std::string> held_messages_;  // arrived before the app listens
+
+  std::uint64_t scene_serial_ = 0;  // counts the scenes that became current
+  ScreenSize posted_screen_;
+  std::optional<Target> pressed_;
+  bool escape_to_app_ = false;
+  bool closing_ = false;
+  bool redraw_ = true;
+  double refresh_ = kFallbackRefresh;
+  double last_present_ = 0;
+};
+
+WindowHost::WindowHost(const WindowOptions& options, SceneLibrary& library, SDL_Window* window,
+                       SDL_Renderer* renderer)
+    : options_(options),
+      window_(window),
+      renderer_(renderer),
+      trace_out_(open_trace(options.trace_file)),
+      events_(trace_out_.get(),
+              [this] {
+                ++scene_serial_;
+                system_.stop_activity_indicator();
+              }),
+      system_(drawable_size(renderer), options.android, options.editor),
+      prefs_(make_prefs()),
+      engine_(library, {system_, prefs_, ads_, java_, push_}, &events_, false),
+      standins_(engine_, ads_, java_, options.ad_failure_share),
+      painter_(renderer, ZAMROSA_FONT_FILE),
+      wake_event_(SDL_RegisterEvents(1)),
+      posted_screen_(system_.screen()) {
+  events_.attach(&engine_);
+  if (SDL_DisplayMode mode; SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    refresh_ = mode.refresh_rate;
+  open_push();
+}
+
+std::unique_ptr<std::ofstream> WindowHost::open_trace(const std::string& file) {
+  if (file.empty()) return nullptr;
+  auto out = std::make_unique<std::ofstream>(file, std::ios::trunc);
+  if (!*out) throw std::runtime_error(file + ": the trace cannot be written");
+  return out;
+}
+
+PrefsStore WindowHost::make_prefs() {
+  auto log = [this](std::string_view line) {
+    events_.event("log", line);
+    log_line(line);
+  };
+  if (options_.prefs) return PrefsStore(*options_.prefs, &events_, log);
+  if (auto folder = data_folder()) return PrefsStore(*folder / "prefs.json", &events_, log);
+  log_error("no data folder for the preferences; they last until the window closes");
+  return PrefsStore(&events_);
+}
+
+void WindowHost::open_push() {
+  // Push messages are a nicety: without them the app runs all the same.
+  try {
+    if (auto folder = data_folder()) token_ = load_or_create_token(*folder / "push-token");
+  } catch (const PushSocketError& e) {
+    log_error(std::string("no push token: ") + e.what());
+  }
+  try {
+    const auto path = push_socket_path();
+    if (!path) throw PushSocketError("the desktop has no folder for the push socket");
+    make_private_dir(path->parent_path());
+    const Uint32 wake =
+        wake_event_ == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : wake_event_;
+    push_server_ = std::make_unique<PushServer>(
+        *path,
+        [wake] {
+          SDL_Event event{};
+          event.type = wake;
+          SDL_PushEvent(&event);
+        },
+        [](const std::string& line) { log_line(line); });
+  } catch (const PushSocketError& e) {
+    log_error(std::string("push messages cannot reach this window: ") + e.what());
+  }
+}
+
+// --- the loop ----------------------------------------------------------------
+
+int WindowHost::run() {
+  clock_ = Clock();  // app time 0 is the start scene's first frame
+  engine_.start();
+  while (!closing_ && !engine_.quitting() && !system_.quit_asked()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event);
+    if (closing_) break;
+    take_push_messages();
+    const double now = clock_.now();
+    standins_.post_due(now);
+    if (options_.continuous || frame_needed(now)) {
+      frame(now);
+    } else {
+      if (redraw_) paint();
+      idle(now);
+    }
+  }
+  return 0;
+}
+
+bool WindowHost::frame_needed(double now) const {
+  if (engine_.frame_needed()) return true;
+  // The push client waits for frame 1 to have run; see post_push().
+  if ((token_ && !token_posted_) || !held_messages_.empty()) return true;
+  const auto due = engine_.next_due();
+  return due && *due <= now;
+}
+
+void WindowHost::frame(double now) {
+  engine_.run_frame(now);
+  post_push();
+  standins_.after_frame(now);
+  paint();
+  pace();
+}
+
+void WindowHost::idle(double now) {
+  // Asleep until an event, or the next time something is due.
+  std::optional<double> due = engine_.next_due();
+  if (const auto load = standins_.next_due()) due = due ? std::min(*due, *load) : *load;
+  int timeout = -1;
+  if (due) timeout = static_cast<int>(std::clamp(std::ceil((*due - now) * 1000), 0.0, 1e9));
+  if (SDL_IsScreenSaverEnabled() == SDL_FALSE)
+    timeout = timeout < 0 ? kAwakeWaitMillis : std::min(timeout, kAwakeWaitMillis);
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout) != 0) handle(event);
+}
+
+void WindowHost::paint() {
+  // A button held down is shaded; anything else pressed is not.
+  std::optional<std::uint32_t> pressed;
+  if (pressed_ && pressed_->object && pressed_->scene == scene_serial_ &&
+      engine_.scene()->valid(*pressed_->object) &&
+      engine_.scene()->object_at(pressed_->object->index()).prepared->button)
+    pressed = pressed_->object->index();
+  painter_.paint(engine_, standins_, pressed);
+  redraw_ = false;
+}
+
+void WindowHost::pace() {
+  // Presenting waits for the display where vsync works. Where it does not
+  // (a virtual display), frames still keep to the display's rate.
+  const double period = 1.0 / refresh_;
+  const double spent = clock_.now() - last_present_;
+  if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+  last_present_ = clock_.now();
+}
+
+void WindowHost::take_push_messages() {
+  if (!push_server_) return;
+  for (auto& sender : push_server_->take()) held_messages_.push_back(std::move(sender));
+  post_push();
+}
+
+void WindowHost::post_push() {
+  if (engine_.frame() < kTokenFrame) return;
+  if (token_ && !token_posted_) {
+    engine_.post([this, token = *token_] { push_.report_token(engine_, {token}); });
+    token_posted_ = true;
+  }
+  for (auto& sender : held_messages_)
+    engine_.post([this, sender = std::move(sender)] {
+      push_.report_message(engine_, {sender, {}});
+    });
+  held_messages_.clear();
+}
+
+// --- input -------------------------------------------------------------------
+
+void WindowHost::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closing_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      window_event(event.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      key(event.key, event.type == SDL_KEYDOWN);
+      break;
+    // Touches arrive here too, as SDL turns them into left-button presses.
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        pressed_ = target_at(event.button.x, event.button.y);
+        redraw_ = true;
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && pressed_) {
+        // A click is a press and a release on the same thing.
+        if (target_at(event.button.x, event.button.y) == *pressed_) activate(*pressed_);
+        pressed_.reset();
+        redraw_ = true;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      painter_.drop_textures();
+      redraw_ = true;
+      break;
+    default:
+      break;  // a push wake-up needs nothing more: the loop takes the messages
+  }
+}
+
+void WindowHost::window_event(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      screen_resized();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      standins_.set_window_focus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      standins_.set_window_focus(false);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      redraw_ = true;
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      closing_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::key(const SDL_KeyboardEvent& event, bool down) {
+  const SDL_Keycode code = event.keysym.sym;
+  if (down && code == SDLK_q && (event.keysym.mod & KMOD_CTRL) != 0) {
+    closing_ = true;
+    return;
+  }
+  // Escape is the phone's back key.
+  if ((code != SDLK_ESCAPE && code != SDLK_AC_BACK) || event.repeat != 0) return;
+  if (down) {
+    // Like on a phone, back closes the sheet or the ad in front first.
+    if (standins_.back()) {
+      redraw_ = true;
+      return;
+    }
+    escape_to_app_ = true;
+  } else if (!std::exchange(escape_to_app_, false)) {
+    return;
+  }
+  engine_.post([this, down] { system_.set_key(kEscapeKey, down); });
+}
+
+void WindowHost::screen_resized() {
+  const ScreenSize size = drawable_size(renderer_);
+  redraw_ = true;
+  if (size.width == posted_screen_.width && size.height == posted_screen_.height) return;
+  posted_screen_ = size;
+  engine_.post([this, size] {
+    system_.set_screen(size);
+    engine_.screen_changed();
+  });
+}
+
+Target WindowHost::target_at(int x, int y) {
+  // Pointer positions are in window points; drawing is in pixels.
+  int points_w = 1;
+  int points_h = 1;
+  SDL_GetWindowSize(window_, &points_w, &points_h);
+  const ScreenSize pixels = drawable_size(renderer_);
+  const float px = static_cast<float>(x) * static_cast<float>(pixels.width) /
+                   static_cast<float>(std::max(1, points_w));
+  const float py = static_cast<float>(y) * static_cast<float>(pixels.height) /
+                   static_cast<float>(std::max(1, points_h));
+  Target target{standins_.hit(px, py, pixels), std::nullopt, scene_serial_};
+  if (target.part == Part::scene)
+    target.object = scene_object_at(px / static_cast<float>(std::max(1, pixels.width)),
+                                    py / static_cast<float>(std::max(1, pixels.height)));
+  return target;
+}
+
+std::optional<ObjectRef> WindowHost::scene_object_at(float fx, float fy) {
+  Scene* scene = engine_.scene();
+  if (scene == nullptr) return std::nullopt;
+  // The topmost active object under the point that shows anything; an
+  // empty holder object is not there to be hit.
+  for (std::uint32_t i = scene->object_count(); i-- > 0;) {
+    if (!scene->active_in_hierarchy(i)) continue;
+    const PreparedObject& o = *scene->object_at(i).prepared;
+    if (!o.color && o.picture < 0 && o.text.empty() && !o.button) continue;
+    const Rect& r = o.rect;
+    if (fx >= r.x && fx < r.x + r.w && fy >= r.y && fy < r.y + r.h) return scene->ref(i);
+  }
+  return std::nullopt;
+}
+
+void WindowHost::activate(const Target& target) {
+  if (target.part != Part::scene) {
+    if (target.part == Part::sheet_copy)
+      if (const ShareSheet* sheet = standins_.sheet_on_screen())
+        SDL_SetClipboardText(sheet->text.c_str());
+    standins_.click(target.part);
+    return;
+  }
+  // Only a button takes a click; anything else on top (a lock) swallows it.
+  if (!target.object || !engine_.scene()->object_at(target.object->index()).prepared->button)
+    return;
+  engine_.post([this, ref = *target.object, serial = target.scene] {
+    // A click on the scene before never reaches the one after it.
+    if (serial == scene_serial_) engine_.click(ref);
+  });
+}
+
+// SDL and its two helpers, for as long as the window is open.
+struct SdlSession {
+  bool ok = false;
+  SdlSession() {
+    // The screen saver is the desktop's business until the app asks to
+    // stay awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    if (TTF_Init() != 0) return;
+    IMG_Init(IMG_INIT_PNG);
+    ok = true;
+  }
+  ~SdlSession() {
+    IMG_Quit();
+    if (TTF_WasInit() != 0) TTF_Quit();
+    SDL_Quit();
+  }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+};
+
+}  // namespace
+
+int run_window(const WindowOptions& options) {
+  // The scenes are checked before a window opens for them.
+  const ClassRegistry classes = app_classes();
+  std::optional<SceneLibrary> library;
+  try {
+    library.emplace(options.scenes, classes);
+    library->prepare_all();
+  } catch (const SceneError& e) {
+    std::cerr << "zamrosa: " << e.what() << '\n';
+    return 2;
+  }
+
+  SdlSession sdl;
+  if (!sdl.ok) {
+    std::cerr << "zamrosa: cannot open a window: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  // With no display SDL falls back to drawing off screen: an app nobody
+  // could see. Only a user who asks for that by name gets it.
+  const char* name = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = name != nullptr ? name : "";
+  if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::cerr << "zamrosa: no display to open a window on (is DISPLAY set?); "
+                 "--headless --script FILE runs the app without one\n";
+    return 1;
+  }
+  std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window(
+      SDL_CreateWindow("Zamrosa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                       kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI),
+      &SDL_DestroyWindow);
+  if (!window) {
+    std::cerr << "zamrosa: cannot open a window: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(window.get(), kWindowWidth / 3, kWindowHeight / 3);
+  std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer(
+      SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC),
+      &SDL_DestroyRenderer);
+  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer) {
+    std::cerr << "zamrosa: cannot draw in the window: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer.get(), &info) == 0)
+    SDL_Log("drawing with the %s renderer, %s", info.name,
+            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? "in step with the display"
+                                                          : "paced to the display's rate");
+  try {
+    WindowHost host(options, *library, window.get(), renderer.get());
+    return host.run();
+  } catch (const std::exception& e) {
+    std::cerr << "zamrosa: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+int send_push(const std::string& sender) {
+  const auto path = push_socket_path();
+  const auto problem =
+      path ? send_to_app(*path, sender)
+           : std::optional<std::string>("the desktop has no folder for the push socket");
+  if (!problem) return 0;
+  std::cerr << "zamrosa push: " << *problem << '\n';
+  return 1;
+}
+
+}  // namespace zamrosa

@@ -1,0 +1,333 @@
+#include "host/window_draw.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zamrosa {
+namespace {
+
+// Enough for a lesson page and the pages next to it at two sizes.
+constexpr std::size_t kPictureCache = 64;
+constexpr std::size_t kTextCache = 256;
+
+constexpr Color kBackdrop{0, 0, 0, 255};
+constexpr Color kDarkText{0x1d, 0x2b, 0x2a, 255};
+constexpr Color kLightText{255, 255, 255, 255};
+constexpr Color kPressedShade{0, 0, 0, 56};
+
+SDL_FRect to_sdl(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+std::uint32_t rgba(Color c) {
+  return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+         static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
+
+bool is_dark(Color c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b < 140; }
+
+bool is_svg(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return ext == ".svg";
+}
+
+// A caption on the nearest colour behind it: the object's own, or its
+// closest coloured parent's; with none, the window's black backdrop.
+Color caption_color(const Scene& scene, std::uint32_t index) {
+  for (std::int32_t i = static_cast<std::int32_t>(index); i >= 0;) {
+    const PreparedObject& o = *scene.object_at(static_cast<std::uint32_t>(i)).prepared;
+    if (o.color) return is_dark(*o.color) ? kLightText : kDarkText;
+    i = o.parent;
+  }
+  return is_dark(kBackdrop) ? kLightText : kDarkText;
+}
+
+int text_width(TTF_Font* font, const std::string& text) {
+  int w = 0;
+  TTF_SizeUTF8(font, text.c_str(), &w, nullptr);
+  return w;
+}
+
+// A word wider than the line (a web address) broken between letters.
+std::vector<std::string> break_word(TTF_Font* font, const std::string& word, int width) {
+  std::vector<std::string> pieces(1);
+  for (std::size_t at = 0; at < word.size();) {
+    std::size_t next = at + 1;
+    while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
+    const std::string letter = word.substr(at, next - at);
+    if (!pieces.back().empty() && text_width(font, pieces.back() + letter) > width)
+      pieces.emplace_back();
+    pieces.back() += letter;
+    at = next;
+  }
+  return pieces;
+}
+
+// Greedy word wrap at `width` pixels; a line feed always breaks.
+std::vector<std::string> wrap_lines(TTF_Font* font, const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    const std::string paragraph = text.substr(start, end - start);
+    std::string line;
+    for (std::size_t at = 0; at <= paragraph.size();) {
+      std::size_t space = paragraph.find(' ', at);
+      if (space == std::string::npos) space = paragraph.size();
+      const std::string word = paragraph.substr(at, space - at);
+      at = space + 1;
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (text_width(font, longer) <= width) {
+        line = longer;
+        continue;
+      }
+      if (!line.empty()) lines.push_back(line);
+      line = word;
+      if (text_width(font, word) > width) {
+        auto pieces = break_word(font, word, width);
+        line = pieces.back();
+        pieces.pop_back();
+        lines.insert(lines.end(), pieces.begin(), pieces.end());
+      }
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, std::string font_file)
+    : renderer_(renderer), font_file_(std::move(font_file)) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Painter::~Painter() {
+  drop_textures();
+  for (auto& [size, f] : fonts_)
+    if (f != nullptr) TTF_CloseFont(f);
+}
+
+void Painter::drop_textures() {
+  trim(pictures_, 0, true);
+  trim(texts_, 0, true);
+}
+
+void Painter::paint(Engine& engine, const StandIns& standins,
+                    std::optional<std::uint32_t> pressed) {
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (h != screen_.height) {
+    // Every caption changes size with the height; their fonts go with them.
+    trim(texts_, 0, true);
+    for (auto& [size, f] : fonts_)
+      if (f != nullptr) TTF_CloseFont(f);
+    fonts_.clear();
+  }
+  screen_ = {w, h};
+  ++stamp_;
+
+  SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
+  SDL_RenderClear(renderer_);
+  if (Scene* scene = engine.scene()) draw_scene(engine, *scene, pressed);
+  // The GUI pass, in pixels, over the scene.
+  for (const Draw& d : engine.draws()) picture(engine, d.picture, d.rect);
+  draw_standins(standins);
+  SDL_RenderPresent(renderer_);
+
+  trim(pictures_, kPictureCache);
+  trim(texts_, kTextCache);
+}
+
+void Painter::draw_scene(Engine& engine, Scene& scene, std::optional<std::uint32_t> pressed) {
+  const auto w = static_cast<float>(screen_.width);
+  const auto h = static_cast<float>(screen_.height);
+  const auto on_screen = [&](const Rect& f) { return Rect{f.x * w, f.y * h, f.w * w, f.h * h}; };
+  // Parents come before their children, so drawing in order puts each
+  // object over its parent and later ones over earlier ones.
+  for (std::uint32_t i = 0; i < scene.object_count(); ++i) {
+    if (!scene.active_in_hierarchy(i)) continue;
+    const PreparedObject& o = *scene.object_at(i).prepared;
+    const Rect rect = on_screen(o.rect);
+    if (o.color) fill(rect, *o.color);
+    if (o.picture >= 0) picture(engine, scene.picture_id(o.picture), rect);
+    if (!o.text.empty()) text(o.text, o.text_size * h, rect, caption_color(scene, i));
+  }
+  if (pressed && scene.active_in_hierarchy(*pressed))
+    fill(on_screen(scene.object_at(*pressed).prepared->rect), kPressedShade);
+}
+
+void Painter::draw_standins(const StandIns& standins) {
+  const auto w = static_cast<float>(screen_.width);
+  const auto h = static_cast<float>(screen_.height);
+  const Rect whole{0, 0, w, h};
+
+  if (const TestAd* banner = standins.banner_on_screen()) {
+    const Rect bar = banner_layout(*banner, screen_);
+    fill(bar, {0xff, 0xf4, 0xc2, 255});
+    outline(bar, {0xc9, 0xa2, 0x27, 255});
+    const char* state = banner->loaded ? "" : banner->loading ? " (loading)" : " (no fill)";
+    const std::string label = "Test ad" + std::string(state) + " \u00b7 " +
+                              std::to_string(banner->size.width) + "x" +
+                              std::to_string(banner->size.height);
+    text(label, 0.4F * bar.h, bar, kDarkText);
+  }
+
+  if (standins.interstitial_on_screen()) {
+    const InterstitialLayout layout = interstitial_layout(screen_);
+    fill(whole, {0x26, 0x32, 0x38, 255});
+    text("Test interstitial", 0.8F * layout.title.h, layout.title, kLightText);
+    text("Tap to visit the advertiser", 0.7F * layout.hint.h, layout.hint, {0xcf, 0xd8, 0xdc, 255});
+    fill(layout.close, {0xff, 0xff, 0xff, 0x40});
+    text("\u00d7", 0.8F * layout.close.h, layout.close, kLightText);
+  }
+
+  if (const ShareSheet* sheet = standins.sheet_on_screen()) {
+    const SheetLayout layout = sheet_layout(screen_);
+    fill(whole, {0, 0, 0, 0x70});
+    fill(layout.panel, {0xff, 0xff, 0xff, 255});
+    text(sheet->title, 0.032F * h, layout.title, kDarkText);
+    text(sheet->text, 0.024F * h, layout.text, {0x44, 0x55, 0x55, 255});
+    fill(layout.copy, {0x3d, 0x7f, 0x73, 255});
+    text("Copy", 0.03F * h, layout.copy, kLightText);
+    fill(layout.cancel, {0x7b, 0x8a, 0x86, 255});
+    text("Cancel", 0.03F * h, layout.cancel, kLightText);
+  }
+}
+
+void Painter::fill(const Rect& rect, Color color) {
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  const SDL_FRect r = to_sdl(rect);
+  SDL_RenderFillRectF(renderer_, &r);
+}
+
+void Painter::outline(const Rect& rect, Color color) {
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  const SDL_FRect r = to_sdl(rect);
+  SDL_RenderDrawRectF(renderer_, &r);
+}
+
+void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect) {
+  if (rect.w < 1 || rect.h < 1) return;
+  const std::string& path = engine.picture_path(id);
+  // A drawing is rasterised at the size it is shown, so it stays sharp.
+  const bool svg = is_svg(path);
+  const PictureKey key{id, svg ? static_cast<int>(std::lround(rect.w)) : 0,
+                       svg ? static_cast<int>(std::lround(rect.h)) : 0};
+  auto it = pictures_.find(key);
+  if (it == pictures_.end()) {
+    SDL_Surface* surface = nullptr;
+    if (svg) {
+      if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+        surface = IMG_LoadSizedSVG_RW(file, key.width, key.height);
+        SDL_RWclose(file);
+      }
+    } else {
+      surface = IMG_Load(path.c_str());
+    }
+    Cached made;
+    if (surface != nullptr) {
+      made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      SDL_FreeSurface(surface);
+    }
+    if (made.texture == nullptr && reported_.insert(path).second)
+      SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot draw %s: %s", path.c_str(),
+                   SDL_GetError());
+    it = pictures_.emplace(key, made).first;
+  }
+  it->second.used = stamp_;
+  if (it->second.texture == nullptr) return;
+  const SDL_FRect dst = to_sdl(rect);
+  SDL_RenderCopyF(renderer_, it->second.texture, nullptr, &dst);
+}
+
+void Painter::text(const std::string& caption, float size, const Rect& rect, Color color) {
+  const TextKey key{caption, std::max(1, static_cast<int>(std::lround(size))),
+                    std::max(1, static_cast<int>(std::lround(rect.w))), rgba(color)};
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    Cached made;
+    made.texture = make_text(key.text, key.size, key.wrap, color, made.width, made.height);
+    it = texts_.emplace(key, made).first;
+  }
+  Cached& c = it->second;
+  c.used = stamp_;
+  if (c.texture == nullptr) return;
+  // Centred in the rectangle, spilling over evenly if it does not fit.
+  const SDL_FRect dst{rect.x + (rect.w - static_cast<float>(c.width)) / 2,
+                      rect.y + (rect.h - static_cast<float>(c.height)) / 2,
+                      static_cast<float>(c.width), static_cast<float>(c.height)};
+  SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+}
+
+SDL_Texture* Painter::make_text(const std::string& caption, int size, int wrap, Color color,
+                                int& width, int& height) {
+  TTF_Font* f = font(size);
+  if (f == nullptr) return nullptr;
+  const SDL_Color ink{color.r, color.g, color.b, color.a};
+  const int skip = TTF_FontLineSkip(f);
+
+  std::vector<SDL_Surface*> lines;
+  width = 1;
+  for (const auto& line : wrap_lines(f, caption, wrap)) {
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), ink);
+    if (s != nullptr) width = std::max(width, s->w);
+    lines.push_back(s);
+  }
+  height = std::max(1, skip * static_cast<int>(lines.size()));
+
+  // The lines are copied, not blended, into a clear block: they never
+  // overlap, and copying keeps their own edges' transparency.
+  SDL_Surface* block =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* texture = nullptr;
+  if (block != nullptr) {
+    SDL_FillRect(block, nullptr, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i] == nullptr) continue;
+      SDL_SetSurfaceBlendMode(lines[i], SDL_BLENDMODE_NONE);
+      SDL_Rect at{(width - lines[i]->w) / 2, static_cast<int>(i) * skip, lines[i]->w, lines[i]->h};
+      SDL_BlitSurface(lines[i], nullptr, block, &at);
+    }
+    texture = SDL_CreateTextureFromSurface(renderer_, block);
+    SDL_FreeSurface(block);
+  }
+  for (auto* s : lines)
+    if (s != nullptr) SDL_FreeSurface(s);
+  return texture;
+}
+
+TTF_Font* Painter::font(int size) {
+  auto it = fonts_.find(size);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(font_file_.c_str(), size);
+  if (f == nullptr && reported_.insert(font_file_).second)
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot open the font %s: %s", font_file_.c_str(),
+                 TTF_GetError());
+  fonts_.emplace(size, f);
+  return f;
+}
+
+template <class Key>
+void Painter::trim(std::map<Key, Cached>& cache, std::size_t keep, bool all) {
+  // Least recently drawn first; what this paint drew stays unless `all`.
+  while (cache.size() > keep) {
+    auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
+      return a.second.used < b.second.used;
+    });
+    if (oldest->second.used == stamp_ && !all) return;
+    if (oldest->second.texture != nullptr) SDL_DestroyTexture(oldest->second.texture);
+    cache.erase(oldest);
+  }
+}
+
+}  // namespace zamrosa

@@ -1,0 +1,80 @@
+// Drawing the app into the window: the scene's active objects in their
+// order (colour, picture, caption), the GUI pass over them and the
+// stand-ins on top. Pictures and captions are rasterised once for the size
+// they are drawn at and kept for as long as they keep being drawn.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "host/window_standins.hpp"
+
+namespace zamrosa {
+
+class Painter {
+ public:
+  Painter(SDL_Renderer* renderer, std::string font_file);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Draws and presents one whole picture of the app at the renderer's
+  // size. `pressed` is the scene object held down under the pointer.
+  void paint(Engine& engine, const StandIns& standins, std::optional<std::uint32_t> pressed);
+  // Forgets every texture, for when the renderer has lost them.
+  void drop_textures();
+
+ private:
+  struct PictureKey {
+    std::uint32_t id;
+    int width;  // 0 for a raster picture, which is stretched as it is
+    int height;
+    auto operator<=>(const PictureKey&) const = default;
+  };
+  struct TextKey {
+    std::string text;
+    int size;
+    int wrap;
+    std::uint32_t rgba;
+    auto operator<=>(const TextKey&) const = default;
+  };
+  struct Cached {
+    SDL_Texture* texture = nullptr;  // null: it could not be made
+    int width = 0;
+    int height = 0;
+    std::uint64_t used = 0;  // the paint that last drew it
+  };
+
+  void draw_scene(Engine& engine, Scene& scene, std::optional<std::uint32_t> pressed);
+  void draw_standins(const StandIns& standins);
+  void fill(const Rect& rect, Color color);
+  void outline(const Rect& rect, Color color);
+  void picture(Engine& engine, std::uint32_t id, const Rect& rect);
+  void text(const std::string& text, float size, const Rect& rect, Color color);
+  SDL_Texture* make_text(const std::string& text, int size, int wrap, Color color, int& width,
+                         int& height);
+  TTF_Font* font(int size);
+  // Keeps at most `keep` entries of `cache`, the ones drawn last.
+  template <class Key>
+  void trim(std::map<Key, Cached>& cache, std::size_t keep, bool all = false);
+
+  SDL_Renderer* renderer_;
+  std::string font_file_;
+  ScreenSize screen_;
+  std::uint64_t stamp_ = 0;
+  std::map<PictureKey, Cached> pictures_;
+  std::map<TextKey, Cached> texts_;
+  std::map<int, TTF_Font*> fonts_;
+  std::set<std::string> reported_;  // files already reported as unusable
+};
+
+}  // namespace zamrosa

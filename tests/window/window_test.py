@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""The window under Xvfb, driven with real X input events.
+
+  window_test.py session --zamrosa BIN --scenes DIR [--shots DIR]
+      start scene, home menu, the share sheet, an interstitial, a locked
+      lesson that stays shut, a lesson finished by clicks, the window
+      closed, and the progress it wrote found in the preferences file
+  window_test.py push --zamrosa BIN --scenes DIR
+      `zamrosa push` against the running app: the token, a message, bad
+      messages refused while the app runs on, and no app to talk to
+
+Points are fractions of the window, taken from the shipped scene files.
+"""
+
+import argparse
+import json
+import os
+import re
+import stat
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # nothing written next to the sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import App, Display, Failed  # noqa: E402
+
+SPLASH = "#2f6f66"
+CANVAS = "#eef3f0"
+CARD = "#fbfaf6"
+GREY = "#7b8a86"
+GREEN = "#3d7f73"
+TAB = "#4f8a9b"
+WHITE = "#ffffff"
+AD_BACK = "#263238"  # the test interstitial
+BANNER = "#fff4c2"  # the test banner, at the top edge once placed and loaded
+BANNER_AT = (0.2, 0.01)
+
+# Buttons, at their centres.
+WELCOME_CLOSE = (0.5, 0.575)
+MENU_START = (0.5, 0.46)
+MENU_SHARE = (0.705, 0.6475)
+MENU_LESSONS = (0.5, 0.345)
+TAB_BALL = (0.15, 0.185)
+TAB_STICK = (0.3835, 0.185)
+FIRST_SLOT = (0.5, 0.4475)  # Ball: "Open First"; Stick: "Open Second", under its lock
+LESSON_NEXT = (0.74, 0.7975)
+SHEET_COPY = (0.27, 0.90)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+def close_interstitial(app, after):
+    # The close button's place, as the window lays it out.
+    app.wait_screen({(0.5, 0.8): AD_BACK})
+    small = min(app.width, app.height)
+    side = max(32, 0.12 * small)
+    margin = 0.03 * small
+    app.click_px(int(app.width - margin - side / 2), int(margin + side / 2))
+    app.wait_line(r"log Interstitial ad did close\.", after)
+
+
+def settle(app, after, shots=None):
+    """After a click that asks the ad hub for an ad (veil for 61 frames, an
+    interstitial 9 frames in if one is loaded): the ad closed if it came,
+    and the veil gone."""
+    request = app.wait_line(r"send alladscallings \w+", after)
+    show = app.wait_line(r"send fbinterstitial ShowInterstitial", request)
+    answer = app.wait_line(r"ad interstitial (show|create .*)", show)
+    if app.lines()[answer].endswith(" show"):
+        close_interstitial(app, answer)
+    elif shots and not os.path.exists(os.path.join(shots, "veil.png")):
+        # No ad over the veil this time: a picture of it, if it is still up.
+        app.screenshot(os.path.join(shots, "veil.tmp.png"))
+        if all(line.split(" ", 1)[1:] != ["gui"] for line in app.lines()[request:]):
+            os.replace(os.path.join(shots, "veil.tmp.png"), os.path.join(shots, "veil.png"))
+    app.wait_line(r"gui", request)
+
+
+def session(args):
+    shots = args.shots
+    shot = (lambda name: os.path.join(shots, name)) if shots else (lambda name: None)
+    display = Display()
+    app = App(args.zamrosa, args.scenes, display)
+    try:
+        # The start scene, then the home menu on its own after 3 s.
+        app.wait_line(r"scene Start 0")
+        app.find_window()
+        check((app.width, app.height) == (405, 720), f"window is {app.width}x{app.height}")
+        app.wait_screen({(0.05, 0.9): SPLASH, (0.9, 0.75): SPLASH, BANNER_AT: BANNER},
+                        save=shot("start.png"))
+        menu = app.wait_line(r"scene Menu 1")
+        app.wait_screen({(0.05, 0.95): CANVAS, (0.1, 0.62): CARD, (0.88, 0.72): GREY,
+                         BANNER_AT: BANNER}, save=shot("home-menu.png"))
+
+        # The welcome card closes; the Start button under it shows.
+        app.wait_line(r"log Interstitial ad loaded\.", menu)  # so that Start brings one
+        app.click(*WELCOME_CLOSE)
+        app.wait_screen({(0.2, 0.43): GREEN})
+
+        # Share: the sheet takes the focus and the clicks; Copy closes it.
+        mark = app.line_count() - 1
+        app.click(*MENU_SHARE)
+        app.wait_line(r"java call-void #\d+\.startActivity\(#\d+\)", mark)
+        app.wait_screen({(0.03, 0.75): WHITE, (0.1, 0.9): GREEN}, save=shot("share-sheet.png"))
+        app.click(*SHEET_COPY)
+        app.wait_line(r"share choose", mark)
+        app.wait_screen({(0.03, 0.75): CANVAS})
+
+        # Start: the second panel, with the ad hub's veil and interstitial.
+        mark = app.line_count() - 1
+        app.click(*MENU_START)
+        app.wait_line(r"active Second panel on", mark)
+        settle(app, mark, shots)
+        app.wait_screen({(0.5, 0.345): GREEN, (0.05, 0.95): CANVAS})
+
+        # The lessons.
+        app.click(*MENU_LESSONS)
+        lessons = app.wait_line(r"scene level1 2")
+        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.17): TAB, BANNER_AT: BANNER},
+                        save=shot("lessons.png"))
+
+        # A locked lesson stays shut: its lock takes the click.
+        app.click(*TAB_STICK)
+        stick = app.wait_line(r"active Panel 2 on", lessons)
+        settle(app, stick - 1, shots)
+        app.click(*FIRST_SLOT)
+        app.click(*TAB_BALL)
+        ball = app.wait_line(r"active (Panel 1|Second lesson) on", stick)
+        check(app.lines()[ball].endswith("Panel 1 on"), "the locked lesson opened")
+        settle(app, ball - 1, shots)
+
+        # The first lesson, page by page to its end.
+        app.click(*FIRST_SLOT)
+        app.wait_line(r"active First lesson on", ball)
+        app.wait_screen({(0.05, 0.12): WHITE, (0.53, 0.77): GREEN, BANNER_AT: BANNER},
+                        save=shot("lesson-page.png"))
+        for page in (2, 3):
+            mark = app.line_count() - 1
+            app.click(*LESSON_NEXT)
+            app.wait_line(rf"active First page {page} on", mark)
+        mark = app.line_count() - 1
+        app.click(*LESSON_NEXT)
+        app.wait_line(r"pref Second 5", mark)
+        app.wait_line(r"active Lock 1 off", mark)
+        settle(app, mark)
+
+        # Closed from the keyboard; what the run stored is in the file.
+        app.key("ctrl+q")
+        code = app.wait_exit()
+        check(code == 0, f"the app ended with {code}")
+        with open(app.prefs, encoding="utf-8") as f:
+            prefs = json.load(f)
+        check(prefs.get("Second") == 5, f"the preferences file holds {prefs}")
+        if shots and os.path.exists(shot("veil.tmp.png")):
+            os.remove(shot("veil.tmp.png"))
+    finally:
+        app.close(remove=not args.keep)
+        display.close()
+
+
+def push(args):
+    display = Display()
+    app = App(args.zamrosa, args.scenes, display)
+
+    def send(sender):
+        return subprocess.run([args.zamrosa, "push", sender], env=app.env, capture_output=True,
+                              timeout=60)
+
+    try:
+        # The token: made at first start, kept private, reported redacted.
+        reported = app.wait_line(
+            r'log Received Registration Token: \[redacted, 40 characters, ending "[0-9a-f]{4}"\]')
+        token_file = os.path.join(app.data, "zamrosa", "zamrosa", "push-token")
+        check(stat.S_IMODE(os.stat(token_file).st_mode) == 0o600, "the token file is not 0600")
+        with open(token_file) as f:
+            token = f.read().strip()
+        check(re.fullmatch(r"[0-9a-f]{40}", token), f"the token is {token!r}")
+        check(app.lines()[reported].endswith(f'ending "{token[-4:]}"]'), "another token was reported")
+        socket_path = os.path.join(app.env["XDG_RUNTIME_DIR"], "zamrosa", "push.sock")
+        check(stat.S_ISSOCK(os.stat(socket_path).st_mode), "no socket")
+        check(stat.S_IMODE(os.stat(socket_path).st_mode) == 0o600, "the socket is not 0600")
+        check(stat.S_IMODE(os.stat(os.path.dirname(socket_path)).st_mode) == 0o700,
+              "the socket's folder is not 0700")
+
+        result = send("Alice")
+        check(result.returncode == 0, f"push Alice: {result.returncode} {result.stderr!r}")
+        app.wait_line(r"log Received a new message from: Alice", reported)
+
+        for bad, why in ((b"", b"empty"), (b"a\nb", b"control character"),
+                         (b"\xff\xfe", b"not valid UTF-8"), (b"x" * 257, b"longer than 256 bytes")):
+            result = send(bad)
+            check(result.returncode == 1, f"push {bad[:20]!r} gave {result.returncode}")
+            check(b"refused" in result.stderr and why in result.stderr,
+                  f"push {bad[:20]!r} said {result.stderr!r}")
+            check(app.proc.poll() is None, f"the app ended after push {bad[:20]!r}")
+
+        result = send("Bob")
+        check(result.returncode == 0, f"push Bob: {result.returncode} {result.stderr!r}")
+        app.wait_line(r"log Received a new message from: Bob", reported)
+        received = [line for line in app.lines() if "Received a new message from:" in line]
+        check(len(received) == 2, f"messages received: {received}")
+
+        app.find_window()
+        app.key("ctrl+q")
+        check(app.wait_exit() == 0, "the app did not end cleanly")
+        result = send("Carol")
+        check(result.returncode == 1 and b"no Zamrosa window is running" in result.stderr,
+              f"push with no app: {result.returncode} {result.stderr!r}")
+    finally:
+        app.close(remove=not args.keep)
+        display.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("test", choices=("session", "push"))
+    parser.add_argument("--zamrosa", required=True)
+    parser.add_argument("--scenes", required=True)
+    parser.add_argument("--shots", help="save screenshots of the session in this folder")
+    parser.add_argument("--keep", action="store_true", help="keep the run's folder")
+    args = parser.parse_args()
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+    try:
+        {"session": session, "push": push}[args.test](args)
+    except Failed as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        return 1
+    except FileNotFoundError as e:
+        print(f"FAILED: {e.filename} is missing (the test needs xvfb, xdotool and imagemagick)",
+              file=sys.stderr)
+        return 1
+    print(f"window {args.test}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
