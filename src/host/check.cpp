@@ -120,8 +120,9 @@ class Checker {
         std::size_t behaviour = 0;
         const auto& bs = scene_.objects[lesson.object].behaviours;
         while (bs[behaviour].cls != lesson.cls) ++behaviour;
-        finding(lesson.object, behaviour,
-                "no button of the selector opens this lesson (" + std::string(lesson.row->entry) + ")");
+        finding(
+            lesson.object, behaviour,
+            "no button of the selector opens this lesson (" + std::string(lesson.row->entry) + ")");
       }
     }
   }
@@ -142,7 +143,8 @@ class Checker {
 
 }  // namespace
 
-int check_scenes(const std::filesystem::path& dir, const ClassRegistry& classes, std::ostream& out) {
+int check_scenes(const std::filesystem::path& dir, const ClassRegistry& classes,
+                 std::ostream& out) {
   std::optional<SceneLibrary> library;
   try {
     library.emplace(dir, classes);
