@@ -144,9 +144,16 @@ TEST(Prefs, AnUnusableDataFolderKeepsTheValueForTheRunAndSaysSo) {
   dir.write("taken", "a file where the data folder should be");
   const auto file = dir.path() / "taken" / "prefs.json";
   Logged log;
-  PrefsStore store(file, nullptr, log.sink());
+  struct Events : EventSink {
+    std::vector<std::string> seen;
+    void event(std::string_view kind, std::string_view detail) override {
+      seen.push_back(std::string(kind) + " " + std::string(detail));
+    }
+  } events;
+  PrefsStore store(file, &events, log.sink());
   store.set_int("Third", 5);
   EXPECT_EQ(store.get_int("Third"), 5);
+  EXPECT_TRUE(events.seen.empty()) << "a pref line promises the value is on disk";
   ASSERT_EQ(log.lines.size(), 1U);
   EXPECT_NE(log.lines[0].find("cannot save " + file.string()), std::string::npos) << log.lines[0];
 }

@@ -145,8 +145,7 @@ void PrefsStore::set_int(PrefKey key, int value) {
   e.type = Type::integer;
   e.integer = value;
   e.text.clear();
-  save();
-  emit(e.name + " " + std::to_string(value));  // reported once it is on disk
+  if (save()) emit(e.name + " " + std::to_string(value));  // reported once it is on disk
 }
 
 void PrefsStore::set_text(PrefKey key, std::string_view value) {
@@ -154,8 +153,7 @@ void PrefsStore::set_text(PrefKey key, std::string_view value) {
   e.type = Type::text;
   e.text = std::string(value);
   e.integer = 0;
-  save();
-  emit(e.name + " " + trace_quote(value));
+  if (save()) emit(e.name + " " + trace_quote(value));
 }
 
 void PrefsStore::load() {
@@ -216,8 +214,8 @@ void PrefsStore::load() {
           : ", the file as it was is saved as " + aside.string()));
 }
 
-void PrefsStore::save() {
-  if (!file_) return;
+bool PrefsStore::save() {
+  if (!file_) return true;
   const auto& file = *file_;
   json out = json::object();
   for (const auto& [name, slot] : slots_) {
@@ -232,6 +230,7 @@ void PrefsStore::save() {
   const auto fail = [&](const std::string& why) {
     log("preferences: cannot save " + file.string() + ": " + why +
         "; the value is kept for this run and saved with the next write");
+    return false;
   };
   std::error_code ec;
   // Renaming over it would replace a device or a pipe with a file.
@@ -273,6 +272,7 @@ void PrefsStore::save() {
     ::fsync(dir_fd);
     ::close(dir_fd);
   }
+  return true;
 }
 
 }  // namespace zamrosa

@@ -49,7 +49,8 @@ class PrefsStore final : public Prefs {
   };
 
   void load();
-  void save();
+  // Whether the value reached the file (always, without one).
+  bool save();
   void emit(std::string_view detail) const;
   void log(const std::string& line) const;
 

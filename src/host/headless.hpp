@@ -11,6 +11,7 @@
 #include "engine/engine.hpp"
 #include "engine/prefs_store.hpp"
 #include "engine/registry.hpp"
+#include "host/desktop_system.hpp"
 #include "host/desktop_java.hpp"
 #include "host/push_client.hpp"
 #include "host/test_ads.hpp"
@@ -19,42 +20,21 @@
 
 namespace zamrosa {
 
-class HeadlessSystem final : public System {
+class HeadlessSystem final : public DesktopSystem {
  public:
-  HeadlessSystem(ScreenSize screen, bool android, bool editor)
-      : screen_(screen), android_(android), editor_(editor) {}
+  using DesktopSystem::DesktopSystem;
 
   void set_sleep_timeout(int timeout) override { sleep_timeout_ = timeout; }
-  [[nodiscard]] ScreenSize screen() const override { return screen_; }
-  [[nodiscard]] ScreenOrientation orientation() const override {
-    return screen_.width > screen_.height ? ScreenOrientation::landscape_left
-                                          : ScreenOrientation::portrait;
-  }
-  [[nodiscard]] bool is_android() const override { return android_; }
-  [[nodiscard]] bool key_held(int key_code) const override { return held_.contains(key_code); }
-  [[nodiscard]] bool in_editor() const override { return editor_; }
   void set_activity_indicator_style(int) override {}
   void start_activity_indicator() override {}
   void open_url(std::string_view) override {}
   void log(std::string_view) override {}
-  void quit() override { quit_ = true; }
+  void quit() override {}
 
-  void set_screen(ScreenSize screen) { screen_ = screen; }
-  void set_key(int key_code, bool down) {
-    if (down)
-      held_.insert(key_code);
-    else
-      held_.erase(key_code);
-  }
   [[nodiscard]] int sleep_timeout() const { return sleep_timeout_; }
 
  private:
-  ScreenSize screen_;
-  bool android_;
-  bool editor_;
-  std::set<int> held_;
   int sleep_timeout_ = 0;
-  bool quit_ = false;
 };
 
 struct HeadlessOptions {

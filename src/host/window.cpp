@@ -1,5 +1,7 @@
 #include "host/window.hpp"
 
+#include "host/desktop_system.hpp"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -93,10 +95,10 @@ class Clock {
   double frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
 };
 
-class WindowSystem final : public System {
+class WindowSystem final : public DesktopSystem {
  public:
   WindowSystem(ScreenSize screen, bool android, bool editor)
-      : screen_(screen), android_(android), editor_(editor) {}
+      : DesktopSystem(screen, android, editor) {}
   ~WindowSystem() override {
     if (busy_cursor_ != nullptr) SDL_FreeCursor(busy_cursor_);
   }
@@ -110,14 +112,6 @@ class WindowSystem final : public System {
     else
       SDL_EnableScreenSaver();
   }
-  [[nodiscard]] ScreenSize screen() const override { return screen_; }
-  [[nodiscard]] ScreenOrientation orientation() const override {
-    return screen_.height >= screen_.width ? ScreenOrientation::portrait
-                                           : ScreenOrientation::landscape_left;
-  }
-  [[nodiscard]] bool is_android() const override { return android_; }
-  [[nodiscard]] bool key_held(int key_code) const override { return held_.contains(key_code); }
-  [[nodiscard]] bool in_editor() const override { return editor_; }
   void set_activity_indicator_style(int) override {}  // one busy cursor for every style
   void start_activity_indicator() override {
     if (busy_cursor_ == nullptr) busy_cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
@@ -135,20 +129,9 @@ class WindowSystem final : public System {
   void stop_activity_indicator() {
     if (busy_cursor_ != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
   }
-  void set_screen(ScreenSize screen) { screen_ = screen; }
-  void set_key(int key_code, bool down) {
-    if (down)
-      held_.insert(key_code);
-    else
-      held_.erase(key_code);
-  }
   [[nodiscard]] bool quit_asked() const { return quit_; }
 
  private:
-  ScreenSize screen_;
-  bool android_;
-  bool editor_;
-  std::set<int> held_;
   SDL_Cursor* busy_cursor_ = nullptr;
   bool quit_ = false;
 };

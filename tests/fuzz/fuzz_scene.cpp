@@ -2,11 +2,20 @@
 //
 // A SceneError is the expected answer to bad input. Anything else escaping
 // (another exception type, a crash, a sanitizer report, a hang, a huge
-// allocation) is a finding. A scene the reader accepts is checked for the
-// promises the engine relies on (indices in range, parents before children,
-// bindings to classes the object carries, values of the field's kind), then
-// loaded and run for a few frames, so that what the reader lets through is
-// also tried by the engine and the app's behaviours.
+// allocation) is a finding. Beyond that, each input is checked against the
+// JSON library as an oracle, since the reader builds a JSON tree of its own
+// from the library's streaming reader (its order of members, its handling of
+// repeated keys, its numbers):
+//
+//  - text the library refuses is refused as bad JSON, and text it reads is
+//    not called bad JSON;
+//  - the library's own rewriting of the text (other escapes, spacing, number
+//    forms, no repeated keys) prepares to the same scene or the same message;
+//  - an accepted scene keeps the promises the engine relies on (indices in
+//    range, parents before children, bindings to classes the object carries,
+//    values of the field's kind), and is loaded and run for a few frames, so
+//    that what the reader lets through is also tried by the engine and the
+//    app's behaviours.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +23,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,8 +40,7 @@ namespace fs = std::filesystem;
 using namespace zamrosa;
 
 [[noreturn]] void broken(const std::string& what) {
-  std::fprintf(stderr, "fuzz_scene: the reader accepted a scene that breaks a promise: %s\n",
-               what.c_str());
+  std::fprintf(stderr, "fuzz_scene: finding: %s\n", what.c_str());
   std::abort();
 }
 
@@ -45,6 +56,7 @@ struct Folder {
   fs::path root;
   fs::path scenes;
   fs::path file;
+  fs::path lists;
 
   Folder() {
     const char* env = std::getenv("ZAMROSA_FUZZ_SCENES");
@@ -61,8 +73,15 @@ struct Folder {
       if (entry.path().filename() != "scenes.json")
         fs::create_symlink(entry.path(), scenes / entry.path().filename());
     fs::create_directory_symlink(shipped.parent_path() / "assets", root / "assets");
-    std::ofstream(scenes / "scenes.json") << R"({"scenes": [{"name": "fuzz", "file": "fuzz.json"}]})";
+    std::ofstream(scenes / "scenes.json")
+        << R"({"scenes": [{"name": "fuzz", "file": "fuzz.json"}]})";
     file = scenes / "fuzz.json";
+    // A second folder for inputs tried as a scene list, with the shipped files.
+    lists = root / "list";
+    fs::create_directory(lists);
+    for (const auto& entry : fs::directory_iterator(shipped))
+      if (entry.path().filename() != "scenes.json")
+        fs::create_symlink(entry.path(), lists / entry.path().filename());
   }
   ~Folder() {
     std::error_code ec;
@@ -164,18 +183,95 @@ void run(std::string_view text) {
   host.run_frames(2);
 }
 
+// Text that names "scenes" is also tried as a scene list: the list is read
+// with the same JSON reader before any scene file.
+void try_as_list(std::string_view text) {
+  if (text.find("\"scenes\"") == std::string_view::npos) return;
+  {
+    std::ofstream out(folder().lists / "scenes.json", std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  try {
+    const SceneLibrary library(folder().lists, classes());
+  } catch (const SceneError&) {
+  }
+}
+
+struct Outcome {
+  std::shared_ptr<const PreparedScene> scene;
+  std::string error;  // the SceneError's message when refused
+};
+
+Outcome prepare(std::string_view text) {
+  try {
+    return {prepare_scene_text(text, folder().file, "fuzz", classes()), {}};
+  } catch (const SceneError& e) {
+    // ZAMROSA_FUZZ_VERBOSE=1 prints why, for looking into one input.
+    static const bool verbose = std::getenv("ZAMROSA_FUZZ_VERBOSE") != nullptr;
+    if (verbose) std::fprintf(stderr, "fuzz_scene: refused: %s\n", e.what());
+    return {nullptr, e.what()};
+  }
+}
+
+bool bad_json_message(const std::string& error) {
+  static const std::regex kind(": bad JSON: |: too large to be a scene file$");
+  return std::regex_search(error, kind);
+}
+
+void same(const PreparedScene& a, const PreparedScene& b) {
+  const auto differ = [](const std::string& what) {
+    broken("the library's rewriting of the text prepares differently: " + what);
+  };
+  if (a.pictures != b.pictures) differ("pictures");
+  if (a.objects.size() != b.objects.size()) differ("object count");
+  for (std::size_t i = 0; i < a.objects.size(); ++i) {
+    const PreparedObject& x = a.objects[i];
+    const PreparedObject& y = b.objects[i];
+    const std::string at = "object " + std::to_string(i) + " ";
+    if (x.name != y.name || x.place != y.place || x.parent != y.parent) differ(at + "name");
+    if (x.active != y.active || x.button != y.button) differ(at + "flags");
+    if (!(x.rect == y.rect) || x.color != y.color || x.text_size != y.text_size)
+      differ(at + "rect, color or text size");
+    if (x.picture != y.picture || x.text != y.text) differ(at + "picture or text");
+    if (x.on_click.size() != y.on_click.size()) differ(at + "bindings");
+    for (std::size_t k = 0; k < x.on_click.size(); ++k)
+      if (x.on_click[k].object != y.on_click[k].object || x.on_click[k].cls != y.on_click[k].cls ||
+          x.on_click[k].handler != y.on_click[k].handler)
+        differ(at + "binding " + std::to_string(k));
+    if (x.behaviours.size() != y.behaviours.size()) differ(at + "behaviours");
+    for (std::size_t k = 0; k < x.behaviours.size(); ++k) {
+      const auto& p = x.behaviours[k];
+      const auto& q = y.behaviours[k];
+      if (p.cls != q.cls || p.fields.size() != q.fields.size()) differ(at + "behaviour");
+      for (std::size_t f = 0; f < p.fields.size(); ++f)
+        if (p.fields[f].field != q.fields[f].field || !(p.fields[f].value == q.fields[f].value))
+          differ(at + "field " + std::string(p.fields[f].field->name));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const Folder& f = folder();
-  std::shared_ptr<const PreparedScene> scene;
-  try {
-    scene = prepare_scene_text(text, f.file, "fuzz", classes());
-  } catch (const SceneError&) {
-    return 0;  // refused, with a message: what bad input should get
+  try_as_list(text);
+  const Outcome got = prepare(text);
+  const bool json_ok = nlohmann::json::accept(text);
+  if (got.scene && !json_ok) broken("text the JSON library refuses was accepted");
+  if (!got.scene && json_ok == bad_json_message(got.error))
+    broken(json_ok ? "text the JSON library reads was called bad JSON: " + got.error
+                   : "text the JSON library refuses was refused for another reason: " + got.error);
+  if (json_ok) {
+    const std::string rewritten = nlohmann::json::parse(text).dump();
+    const Outcome again = prepare(rewritten);
+    if (got.scene && again.scene)
+      same(*got.scene, *again.scene);
+    else if (got.error != again.error)
+      broken("the library's rewriting of the text is answered differently: \"" + got.error +
+             "\" against \"" + again.error + "\"");
   }
-  check(*scene);
+  if (!got.scene) return 0;
+  check(*got.scene);
   run(text);
   return 0;
 }

@@ -6,7 +6,8 @@
 //
 // ScriptError and ExpectationFailed are the expected answers. Anything else
 // escaping (another exception, a crash, a sanitizer report, a hang, a huge
-// allocation) is a finding.
+// allocation) is a finding, and so is a trace line out of its format
+// ("FRAME KIND DETAIL", one event a line): tools read the trace.
 //
 // A script may ask for up to 100,000,000 frames; one that would run more than
 // kMaxFrames in all is read but not run, so that every input stays quick.
@@ -24,7 +25,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene_file.hpp"
 #include "host/catalogue.hpp"
 #include "host/headless.hpp"
 #include "host/script.hpp"
@@ -63,15 +63,15 @@ constexpr std::string_view kMenu = R"(
     {"name": "Share", "id": "share", "button": []},
     {"name": "Info", "button": [{"object": "home", "class": "datainfoact", "handler": "datainfotrue"}]},
     {"name": "Exit", "button": [{"object": "home", "class": "exitbtn", "handler": "exitbtnnew"}]}]},
-  {"name": "Second panel", "id": "second", "active": false, "children": [
+  {"name": "SecondPanel", "id": "second", "active": false, "children": [
     {"name": "Lessons", "button": [{"object": "home", "class": "MainMenu", "handler": "startbutton"}]},
     {"name": "Pictures", "button": [{"object": "home", "class": "pagesTexture", "handler": "MenuButtons"}]}]},
   {"name": "Back", "id": "back", "active": false,
    "button": [{"object": "home", "class": "backbtnss", "handler": "backbtn"}]},
-  {"name": "Exit panel", "id": "exit", "active": false, "children": [
+  {"name": "ExitPanel", "id": "exit", "active": false, "children": [
     {"name": "Yes", "button": [{"object": "home", "class": "exitbtn", "handler": "yesbtnnew"}]},
     {"name": "No", "button": [{"object": "home", "class": "exitbtn", "handler": "nobtnnew"}]}]},
-  {"name": "Info panel", "id": "info", "active": false},
+  {"name": "InfoPanel", "id": "info", "active": false},
   {"name": "Welcome", "behaviours": [{"class": "Destruct"}], "children": [
     {"name": "Close", "button": [{"object": "Welcome", "class": "Destruct", "handler": "DestroyCurrentPanel"}]}]}]})";
 
@@ -127,9 +127,10 @@ struct Folder {
     const auto write = [this](const std::string& name, std::string_view a, std::string_view b) {
       std::ofstream(root / name) << a << b;
     };
-    write("scenes.json",
-          R"({"scenes": [{"name": "Start", "file": "start.json"}, {"name": "Menu", "file": "menu.json"},)",
-          R"( {"name": "level1", "file": "level1.json"}, {"name": "AdViewScene", "file": "adview.json"},
+    write(
+        "scenes.json",
+        R"({"scenes": [{"name": "Start", "file": "start.json"}, {"name": "Menu", "file": "menu.json"},)",
+        R"( {"name": "level1", "file": "level1.json"}, {"name": "AdViewScene", "file": "adview.json"},
               {"name": "SettingsScene", "file": "settings.json"}]})");
     write("veil.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "");
     const std::string head = std::string(R"({"objects": [)") + std::string(kUnits);
@@ -150,6 +151,12 @@ const Folder& folder() {
   return f;
 }
 
+// ZAMROSA_FUZZ_VERBOSE=1 prints how each input ended, for looking into one.
+void note(const char* how, const std::exception& e) {
+  static const bool verbose = std::getenv("ZAMROSA_FUZZ_VERBOSE") != nullptr;
+  if (verbose) std::fprintf(stderr, "fuzz_script: %s: %s\n", how, e.what());
+}
+
 // The frames a read script would run at most: its frames and seconds, and
 // one for each input line.
 long long frames_asked(const Script& script) {
@@ -165,6 +172,24 @@ long long frames_asked(const Script& script) {
     if (total > kMaxFrames) break;
   }
   return total;
+}
+
+void check_trace(const std::string& trace) {
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t at = 0;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    bool ok = at > 0 && at < line.size() && line[at] == ' ' && ++at < line.size();
+    const std::size_t kind = at;
+    while (ok && at < line.size() && line[at] >= 'a' && line[at] <= 'z') ++at;
+    ok = ok && at > kind && (at == line.size() || line[at] == ' ');
+    ok = ok && line.find('\r') == std::string::npos;
+    if (!ok) {
+      std::fprintf(stderr, "fuzz_script: finding: a trace line out of its format: %s\n",
+                   line.c_str());
+      std::abort();
+    }
+  }
 }
 
 }  // namespace
@@ -188,7 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Script script;
   try {
     script = read_script(in, "fuzz");
-  } catch (const ScriptError&) {
+  } catch (const ScriptError& e) {
+    note("not read", e);
     return 0;
   }
   if (frames_asked(script) > kMaxFrames) return -1;  // keep it out of the corpus
@@ -205,8 +231,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HeadlessHost host(options, app_classes(), &trace);
   try {
     run_script(script, host);
-  } catch (const ScriptError&) {
-  } catch (const ExpectationFailed&) {
+  } catch (const ScriptError& e) {
+    note("stopped", e);
+  } catch (const ExpectationFailed& e) {
+    note("expectation failed", e);
   }
+  check_trace(trace.str());
   return 0;
 }

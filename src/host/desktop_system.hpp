@@ -1,0 +1,40 @@
+// What the headless and the window host's systems share: the screen, the
+// keys held and the platform flags, as a desktop knows them.
+#pragma once
+
+#include <set>
+
+#include "platform/system.hpp"
+
+namespace zamrosa {
+
+class DesktopSystem : public System {
+ public:
+  DesktopSystem(ScreenSize screen, bool android, bool editor)
+      : screen_(screen), android_(android), editor_(editor) {}
+
+  [[nodiscard]] ScreenSize screen() const override { return screen_; }
+  [[nodiscard]] ScreenOrientation orientation() const override {
+    return screen_.height >= screen_.width ? ScreenOrientation::portrait
+                                           : ScreenOrientation::landscape_left;
+  }
+  [[nodiscard]] bool is_android() const override { return android_; }
+  [[nodiscard]] bool key_held(int key_code) const override { return held_.contains(key_code); }
+  [[nodiscard]] bool in_editor() const override { return editor_; }
+
+  void set_screen(ScreenSize screen) { screen_ = screen; }
+  void set_key(int key_code, bool down) {
+    if (down)
+      held_.insert(key_code);
+    else
+      held_.erase(key_code);
+  }
+
+ private:
+  ScreenSize screen_;
+  bool android_;
+  bool editor_;
+  std::set<int> held_;
+};
+
+}  // namespace zamrosa
