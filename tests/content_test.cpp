@@ -198,3 +198,76 @@ INSTANTIATE_TEST_SUITE_P(Scripts, IdleFrames,
 
 }  // namespace
 }  // namespace zamrosa::test
+
+namespace zamrosa::test {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& trace, const std::string& kind) {
+  std::vector<std::string> out;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(" " + kind + " ") != std::string::npos || line.ends_with(" " + kind))
+      out.push_back(line);
+  return out;
+}
+
+TEST(ShippedContent, APanelRequestInLevel1ShowsAfterNineFramesAndClearsAfterSixtyOne) {
+  ShippedApp app;
+  app.host.run_frames(181);
+  app.call("MainMenu", "startbutton");
+  app.host.run_frames(70);  // the scene's own requests are over
+  const auto request = app.host.engine().frame();
+  app.call("ActivateButtons", "three");
+  app.host.run_frames(70);
+  const std::string trace = app.trace.str();
+  EXPECT_NE(trace.find(std::to_string(request + 9) + " send fbinterstitial ShowInterstitial\n"),
+            std::string::npos);
+  EXPECT_NE(trace.find(std::to_string(request + 61) + " gui\n"), std::string::npos);
+
+  // With an interstitial loaded, the next request shows it.
+  app.host.engine().post(
+      [&] { app.host.ads().deliver(app.host.engine(), false, AdEvent::loaded); });
+  app.host.run_frame();
+  const auto second = app.host.engine().frame();
+  app.call("ActivateButtons", "four");
+  app.host.run_frames(10);
+  EXPECT_NE(app.trace.str().find(std::to_string(second + 9) + " ad interstitial show\n"),
+            std::string::npos);
+}
+
+TEST(ShippedContent, TheMenuSharesOnceAtATimeAndLogsPushEventsWithoutTheToken) {
+  ShippedApp app;
+  app.host.run_frames(181);
+  Scene* menu = app.host.engine().scene();
+  ASSERT_EQ(menu->name(), "Menu");
+  const auto share_button = [&] {
+    for (auto& b : menu->behaviours())
+      if (b.behaviour->class_info().name == "SHAREIT")
+        return static_cast<const ButtonRef*>(
+                   b.behaviour->class_info().find_field("shareButton")->address(*b.behaviour))
+            ->object();
+    return ObjectRef{};
+  }();
+  for (int press = 0; press < 2; ++press) {
+    app.host.engine().post([&] { app.host.engine().click(share_button); });
+    app.host.run_frame();
+  }
+  EXPECT_EQ(lines_of(app.trace.str(), "java").size(),
+            12U);  // one share's calls, the second press none
+  EXPECT_TRUE(app.host.java().sheet().has_value());
+
+  const std::string secret = "SECRET-0123456789-abcdef-token";
+  app.host.engine().post([&] { app.host.push().report_token(app.host.engine(), {secret}); });
+  app.host.engine().post([&] { app.host.push().report_message(app.host.engine(), {"S", ""}); });
+  app.host.run_frame();
+  EXPECT_EQ(app.trace.str().find(secret), std::string::npos);
+  const auto logs = lines_of(app.trace.str(), "log");
+  ASSERT_GE(logs.size(), 2U);
+  EXPECT_NE(logs[logs.size() - 2].find("log Received Registration Token: [redacted"),
+            std::string::npos);
+  EXPECT_NE(logs.back().find("log Received a new message from: S"), std::string::npos);
+  EXPECT_EQ(app.host.trace().errors(), 0);
+}
+
+}  // namespace
+}  // namespace zamrosa::test
