@@ -14,14 +14,6 @@ namespace {
   throw NullReferenceError("the object reference is not assigned");
 }
 
-[[noreturn, gnu::cold, gnu::noinline]] void throw_unassigned_list() {
-  throw NullReferenceError("the list is not assigned");
-}
-
-[[noreturn, gnu::cold, gnu::noinline]] void throw_outside(int i, int size) {
-  throw IndexError("index " + std::to_string(i) + " is outside a list of " + std::to_string(size));
-}
-
 Scene& scene_of(const ObjectRef& ref) {
   if (ref.scene() == nullptr) [[unlikely]]
     throw_unassigned();
@@ -39,13 +31,13 @@ std::string_view ObjectRef::name() const { return scene_of(*this).object(*this).
 
 void ObjectRef::destroy() const { scene_of(*this).destroy(*this); }
 
-const ObjectRef& ObjectList::at(int i) const {
-  if (!assigned_) [[unlikely]]
-    throw_unassigned_list();
-  if (i < 0 || i >= size()) [[unlikely]]
-    throw_outside(i, size());
-  return items_[static_cast<std::size_t>(i)];
+namespace detail {
+[[gnu::cold]] void throw_unassigned_list() { throw NullReferenceError("the list is not assigned"); }
+
+[[gnu::cold]] void throw_outside(int i, int size) {
+  throw IndexError("index " + std::to_string(i) + " is outside a list of " + std::to_string(size));
 }
+}  // namespace detail
 
 void ButtonRef::add_listener(std::function<void()> listener) const {
   ObjectState& o = scene_of(object_).object(object_);

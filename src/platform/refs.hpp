@@ -12,6 +12,12 @@ namespace zamrosa {
 
 class Scene;
 
+namespace detail {
+// Out of line and cold, so that the checks that call them stay small.
+[[noreturn]] void throw_unassigned_list();
+[[noreturn]] void throw_outside(int i, int size);
+}  // namespace detail
+
 // An object of the current scene: an index into its object table plus the
 // generation the slot had when the handle was made.
 class ObjectRef {
@@ -47,7 +53,13 @@ class ObjectList {
   explicit ObjectList(std::vector<ObjectRef> items) : assigned_(true), items_(std::move(items)) {}
 
   // Raises NullReferenceError for an unassigned list and IndexError past the end.
-  [[nodiscard]] const ObjectRef& at(int i) const;
+  [[nodiscard]] const ObjectRef& at(int i) const {
+    if (!assigned_) [[unlikely]]
+      detail::throw_unassigned_list();
+    if (i < 0 || i >= size()) [[unlikely]]
+      detail::throw_outside(i, size());
+    return items_[static_cast<std::size_t>(i)];
+  }
   [[nodiscard]] bool assigned() const { return assigned_; }
   [[nodiscard]] int size() const { return static_cast<int>(items_.size()); }
 
