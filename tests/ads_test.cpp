@@ -12,9 +12,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* kUnits =
-    R"({"name": "fbinterstitial", "behaviours": [{"class": "InterstitialAdScene"}]},
-  {"name": "adsview", "behaviours": [{"class": "AdViewScene"}]})";
 const char* kHub = R"({"name": "alladscallings", "behaviours": [{"class": "loadingpagess",
   "fields": {"loadingtex": "veil.svg", "loadingbool": false}}]})";
 const SceneTexts kVeil = {{"veil.svg", "<svg/>"}};

@@ -10,9 +10,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* kUnits =
-    R"({"name": "fbinterstitial", "behaviours": [{"class": "InterstitialAdScene"}]},
-  {"name": "adsview", "behaviours": [{"class": "AdViewScene"}]})";
 const char* kMenuScene = R"({"objects": [{"name": "menu"}]})";
 
 std::string start(const std::string& behaviour, bool units) {

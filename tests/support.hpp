@@ -66,6 +66,11 @@ class Harness {
   std::unique_ptr<HeadlessHost> host_;
 };
 
+// The two ad units as scene objects, for a fixture's object list.
+inline constexpr const char* kUnits =
+    R"({"name": "fbinterstitial", "behaviours": [{"class": "InterstitialAdScene"}]},
+  {"name": "adsview", "behaviours": [{"class": "AdViewScene"}]})";
+
 // A parameterised test's name from a case's description: its letters and digits.
 std::string case_name(std::string_view what);
 
