@@ -95,20 +95,17 @@ TEST(ShippedContent, EveryLessonRunsAsTheFamilyTableSays) {
   ShippedApp app;
   auto& host = app.host;
   auto& trace = app.trace;
-  const auto call = [&](std::string_view cls, const std::string& handler) {
-    app.call(cls, handler);
-  };
   host.run_frames(181);
   ASSERT_EQ(host.engine().scene()->name(), "Menu");
-  call("MainMenu", "startbutton");
+  app.call("MainMenu", "startbutton");
   ASSERT_EQ(host.engine().scene()->name(), "level1");
 
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.cls);
-    call(row.cls, row.entry);
+    app.call(row.cls, row.entry);
     for (int page = 0; page < row.n; ++page) {
       trace.str("");
-      call(row.cls, "nextbutton");
+      app.call(row.cls, "nextbutton");
       std::vector<std::string> sent;
       std::istringstream lines(trace.str());
       for (std::string line; std::getline(lines, line);)
@@ -130,17 +127,14 @@ TEST(ShippedContent, TheEightPressEndToEnd) {
   ShippedApp app;
   auto& host = app.host;
   auto& trace = app.trace;
-  const auto post_call = [&](std::string_view cls, const std::string& handler) {
-    app.call(cls, handler);
-  };
   host.run_frames(181);
-  post_call("MainMenu", "startbutton");
-  post_call("Eight", "kursiksathStart");
+  app.call("MainMenu", "startbutton");
+  app.call("Eight", "kursiksathStart");
   const auto first_request = host.engine().frame();
-  post_call("Eight", "nextbutton");
-  post_call("Eight", "nextbutton");
+  app.call("Eight", "nextbutton");
+  app.call("Eight", "nextbutton");
   const auto press = host.engine().frame();
-  post_call("Eight", "nextbutton");
+  app.call("Eight", "nextbutton");
   EXPECT_EQ(host.prefs().get_int("nine"), 5);
   // The overlays 0 to 7 are hidden by the unlock pass that follows the press.
   const std::string text = trace.str();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/prefs_store.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -39,28 +40,18 @@ using Value = std::variant<int, std::string>;
 
 // Writes fsync: a folder in memory keeps each input quick where there is one.
 // ZAMROSA_FUZZ_PREFS_DIR names the folder to work in.
-struct Folder {
-  fs::path root;
+fs::path work_base() {
+  std::error_code ec;
+  const char* env = std::getenv("ZAMROSA_FUZZ_PREFS_DIR");
+  return env != nullptr ? fs::path(env)
+         : fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+             ? fs::path("/dev/shm")
+             : fs::temp_directory_path();
+}
+
+struct Folder : zamrosa::fuzz::TempFolder {
   fs::path file;
-  Folder() {
-    std::error_code ec;
-    const char* env = std::getenv("ZAMROSA_FUZZ_PREFS_DIR");
-    const fs::path base = env != nullptr ? fs::path(env)
-                          : fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
-    std::string templ = (base / "zamrosa-fuzz-prefs-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) {
-      std::perror("fuzz_prefs: mkdtemp");
-      std::abort();
-    }
-    root = templ;
-    file = root / "prefs.json";
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+  Folder() : TempFolder(work_base(), "fuzz_prefs"), file(root / "prefs.json") {}
 };
 
 const Folder& folder() {

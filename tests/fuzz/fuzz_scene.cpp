@@ -33,6 +33,7 @@
 #include "engine/scene_file.hpp"
 #include "host/catalogue.hpp"
 #include "host/headless.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -52,21 +53,14 @@ const ClassRegistry& classes() {
 // A scenes folder of our own: every shipped file linked in (so that picture
 // paths of the shipped scenes resolve the same way), a scene list naming only
 // the fuzzed scene, and the shipped assets beside it.
-struct Folder {
-  fs::path root;
+struct Folder : zamrosa::fuzz::TempFolder {
   fs::path scenes;
   fs::path file;
   fs::path lists;
 
-  Folder() {
+  Folder() : TempFolder(fs::temp_directory_path(), "fuzz_scene") {
     const char* env = std::getenv("ZAMROSA_FUZZ_SCENES");
     const fs::path shipped = fs::absolute(env != nullptr ? env : ZAMROSA_SCENES_DIR);
-    std::string templ = (fs::temp_directory_path() / "zamrosa-fuzz-scene-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) {
-      std::perror("fuzz_scene: mkdtemp");
-      std::abort();
-    }
-    root = templ;
     scenes = root / "scenes";
     fs::create_directory(scenes);
     for (const auto& entry : fs::directory_iterator(shipped))
@@ -82,10 +76,6 @@ struct Folder {
     for (const auto& entry : fs::directory_iterator(shipped))
       if (entry.path().filename() != "scenes.json")
         fs::create_symlink(entry.path(), lists / entry.path().filename());
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 };
 

@@ -28,6 +28,7 @@
 #include "host/catalogue.hpp"
 #include "host/headless.hpp"
 #include "host/script.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -114,16 +115,8 @@ constexpr std::string_view kSettings = R"(
     {"name": "Interstitial", "button": [{"object": "fbinterstitial", "class": "InterstitialAdScene", "handler": "NextScene"}]},
     {"name": "Lessons", "button": [{"object": "Settings", "class": "MainMenu", "handler": "startbutton"}]}]}]})";
 
-struct Folder {
-  fs::path root;
-
-  Folder() {
-    std::string templ = (fs::temp_directory_path() / "zamrosa-fuzz-script-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) {
-      std::perror("fuzz_script: mkdtemp");
-      std::abort();
-    }
-    root = templ;
+struct Folder : zamrosa::fuzz::TempFolder {
+  Folder() : TempFolder(fs::temp_directory_path(), "fuzz_script") {
     const auto write = [this](const std::string& name, std::string_view a, std::string_view b) {
       std::ofstream(root / name) << a << b;
     };
@@ -139,10 +132,6 @@ struct Folder {
     write("level1.json", head, kLessons);
     write("adview.json", head, kAdView);
     write("settings.json", head, kSettings);
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 };
 
