@@ -90,6 +90,28 @@ TEST(AdHub, ARequestBeforeItsFirstFrameLosesTheVeilButStillShows) {
   EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(9U));
 }
 
+// A sender whose creation step runs after the hub's, or whose first-frame
+// step runs before the hub's, reaches the hub between its creation and its
+// first frame: the reset clears the veil at once, the show still goes out.
+TEST(AdHub, ARequestFromASendersCreationOrFirstFrameStepLosesTheVeilButStillShows) {
+  const struct {
+    const char* step;
+    bool sender_first;  // the sender's object before the hub's in the scene
+  } kCases[] = {{"created", false}, {"start", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.step);
+    const std::string sender = std::string(R"({"name": "sender", "behaviours": [{"class": )") +
+                               R"("Recorder", "fields": {"request_on": ")" + c.step + R"("}}]})";
+    Harness h({{"s", c.sender_first ? objects({kUnits, sender.c_str(), kHub})
+                                    : objects({kUnits, kHub, sender.c_str()})}},
+              {}, kVeil);
+    h.frames(70);
+    EXPECT_THAT(frames_of(h, "send", "alladscallings admobads"), ElementsAre(0U));
+    EXPECT_THAT(h.lines("gui"), IsEmpty());
+    EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(9U));
+  }
+}
+
 TEST(AdHub, CreationAsksBothUnitsToLoadAndKeepsTheScreenAwake) {
   Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
   h.frames(1);

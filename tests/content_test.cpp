@@ -64,10 +64,11 @@ TEST(ShippedContent, EveryControllerHoldsExactlyItsPagesAndOpensFromTheSelector)
 
 // A headless run of the shipped app with its trace kept.
 struct ShippedApp {
-  ShippedApp() : host(options(), app_classes(), &trace) {}
-  static HeadlessOptions options() {
+  explicit ShippedApp(bool android = false) : host(options(android), app_classes(), &trace) {}
+  static HeadlessOptions options(bool android = false) {
     HeadlessOptions o;
     o.scenes = kScenes;
+    o.android = android;
     return o;
   }
   // Runs one frame calling `handler` on the first behaviour of class `cls`,
@@ -78,7 +79,7 @@ struct ShippedApp {
       if (b.behaviour->class_info().name != cls) continue;
       const ObjectRef ref = scene->ref(b.object);
       const ClassInfo* info = &b.behaviour->class_info();
-      host.engine().post(
+      host.engine().post_press(
           [this, ref, info, handler] { host.engine().call_handler(ref, info, handler); });
       host.run_frame();
       return;
@@ -127,23 +128,33 @@ TEST(ShippedContent, TheEightPressEndToEnd) {
   ShippedApp app;
   auto& host = app.host;
   auto& trace = app.trace;
+  // The splash's 3 s call runs in frame 180 (3 s at 60 fps) and loads the
+  // menu at once: it is current from 181. Its start button loads level1,
+  // current from 182, where the lesson opens; the next presses fall in 183,
+  // 184 and 185, the last one finishing the lesson.
   host.run_frames(181);
   app.call("MainMenu", "startbutton");
   app.call("Eight", "kursiksathStart");
   const auto first_request = host.engine().frame();
+  EXPECT_EQ(first_request, 183U);
   app.call("Eight", "nextbutton");
   app.call("Eight", "nextbutton");
   const auto press = host.engine().frame();
+  EXPECT_EQ(press, 185U);
   app.call("Eight", "nextbutton");
   EXPECT_EQ(host.prefs().get_int("nine"), 5);
-  // The overlays 0 to 7 are hidden by the unlock pass that follows the press.
+  // The key is stored in the press's frame; the unlock pass of the next frame
+  // hides overlays 0 to 7 (Lock 1 to Lock 8), and nothing is hidden before.
+  EXPECT_NE(trace.str().find(std::to_string(press) + " pref nine 5\n"), std::string::npos);
+  EXPECT_EQ(trace.str().find(" active Lock "), std::string::npos);
+  host.run_frame();
   const std::string text = trace.str();
   for (int k = 1; k <= 8; ++k)
-    EXPECT_NE(text.find(std::to_string(press) + " active Lock " + std::to_string(k) + " off"),
+    EXPECT_NE(text.find(std::to_string(press + 1) + " active Lock " + std::to_string(k) + " off"),
               std::string::npos)
         << k;
   EXPECT_EQ(text.find(" active Lock 9 off"), std::string::npos);
-  host.run_frames(61);
+  host.run_frames(60);
   const std::string after = trace.str();
   EXPECT_NE(after.find(std::to_string(press + 9) + " send fbinterstitial ShowInterstitial"),
             std::string::npos);
@@ -151,6 +162,36 @@ TEST(ShippedContent, TheEightPressEndToEnd) {
   // first of them, once.
   EXPECT_NE(after.find(std::to_string(first_request + 61) + " gui\n"), std::string::npos);
   EXPECT_EQ(after.find(std::to_string(press + 61) + " gui\n"), std::string::npos);
+}
+
+// The menu's first frame: its first-frame step shows the canvas and hides the
+// second panel, and a press in that same frame acts on what the step left.
+TEST(ShippedContent, APressInTheMenusFirstFrameActsAfterItsFirstFrameStep) {
+  ShippedApp app;
+  app.host.run_frames(181);
+  ASSERT_EQ(app.host.engine().scene()->name(), "Menu");
+  Scene& menu = *app.host.engine().scene();
+  const ObjectRef start = *menu.find("Start");
+  app.host.engine().post_press([&] { app.host.engine().click(start); });
+  app.host.run_frame();
+  const auto active = [&](const char* name) { return menu.find_any(name)->active_self(); };
+  EXPECT_FALSE(active("Menu canvas"));
+  EXPECT_TRUE(active("Second panel"));
+  EXPECT_TRUE(active("Back"));
+  EXPECT_NE(app.trace.str().find("181 send alladscallings admobads\n"), std::string::npos);
+}
+
+// A held key is state: the units' per-frame check reads it in the frame it
+// went down.
+TEST(ShippedContent, TheBackKeyHeldOnAndroidQuitsInTheFrameItGoesDown) {
+  ShippedApp app(true);
+  app.host.run_frames(190);
+  const auto down = app.host.engine().frame();
+  app.host.engine().post([&] { app.host.system().set_key(kEscapeKey, true); });
+  app.host.run_frame();
+  EXPECT_TRUE(app.host.engine().quitting());
+  EXPECT_NE(app.trace.str().find(std::to_string(down) + " quit\n"), std::string::npos)
+      << app.trace.str();
 }
 
 }  // namespace
@@ -243,7 +284,7 @@ TEST(ShippedContent, TheMenuSharesOnceAtATimeAndLogsPushEventsWithoutTheToken) {
     return ObjectRef{};
   }();
   for (int press = 0; press < 2; ++press) {
-    app.host.engine().post([&] { app.host.engine().click(share_button); });
+    app.host.engine().post_press([&] { app.host.engine().click(share_button); });
     app.host.run_frame();
   }
   EXPECT_EQ(lines_of(app.trace.str(), "java").size(),

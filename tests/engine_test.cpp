@@ -232,6 +232,27 @@ TEST(SceneLoad, AtOnceTakesEffectAtTheEndOfTheFrame) {
   EXPECT_THAT(journal(), ElementsAre("4 b created", "4 b start"));
 }
 
+// Two scenes of the same layout, one after the other: the old handle names
+// the same index and generation as an object of the new scene, and the new
+// scene may well be made where the old one was. It is dead all the same.
+TEST(WeakReference, AHandleIntoAnUnloadedSceneIsDead) {
+  const std::string layout = scene({recorder("a"), R"({"name": "marker"})"});
+  Harness h({{"one", layout}, {"two", layout}});
+  h.frames(1);
+  const ObjectRef old_marker = h.object("marker");
+  h.call("a", "load_next");
+  ASSERT_EQ(h.scene().name(), "two");
+  const ObjectRef new_marker = h.object("marker");
+  ASSERT_EQ(new_marker.index(), old_marker.index());
+  ASSERT_EQ(new_marker.generation(), old_marker.generation());
+  EXPECT_FALSE(old_marker.valid());
+  EXPECT_FALSE(h.scene().valid(old_marker));
+  EXPECT_THROW(old_marker.set_active(false), NullReferenceError);
+  EXPECT_THROW((void)old_marker.name(), NullReferenceError);
+  EXPECT_TRUE(h.active("marker"));  // the new scene's object is untouched
+  EXPECT_TRUE(new_marker.valid());
+}
+
 TEST(SceneLoad, InTheBackgroundTheOldSceneRunsOnUntilItTakesOver) {
   Harness h({{"one", scene({recorder("a", R"("tick": true)")})}, {"two", scene({recorder("b")})}});
   h.frames(1);
@@ -262,7 +283,9 @@ TEST(Quit, NoFurtherStepRuns) {
   journal().clear();
   h.call("a", "quit_now");
   h.frames(3);
-  EXPECT_TRUE(journal().empty()) << journal().front();
+  // The press stage follows the per-frame calls, so only that frame's
+  // per-frame call came before the quit.
+  EXPECT_THAT(journal(), ElementsAre("1 a frame"));
   EXPECT_TRUE(h.engine().quitting());
   EXPECT_THAT(h.lines("quit"), ElementsAre("1"));
 }

@@ -76,13 +76,13 @@ Harness::Harness(const SceneTexts& scenes, HeadlessOptions options, const SceneT
 
 void Harness::press(const std::string& name) {
   const ObjectRef ref = object(name);
-  engine().post([this, ref] { engine().click(ref); });
+  engine().post_press([this, ref] { engine().click(ref); });
   host_->run_frame();
 }
 
 void Harness::call(const std::string& name, const std::string& handler) {
   const ObjectRef ref = object(name);
-  engine().post([this, ref, handler] { engine().call_handler(ref, nullptr, handler); });
+  engine().post_press([this, ref, handler] { engine().call_handler(ref, nullptr, handler); });
   host_->run_frame();
 }
 

@@ -29,7 +29,7 @@ constexpr FieldInfo kRecorderFields[] = {
     field<&Recorder::label>("label"),           field<&Recorder::tick>("tick"),
     field<&Recorder::delay_ms>("delay_ms"),     field<&Recorder::target>("target"),
     field<&Recorder::unassigned>("unassigned"), field<&Recorder::items>("items"),
-    field<&Recorder::picture>("picture"),
+    field<&Recorder::picture>("picture"),       field<&Recorder::request_on>("request_on"),
 };
 constexpr ClassInfo kRecorderInfo =
     describe<Recorder>("Recorder", kRecorderHandlers, kRecorderFields);

@@ -24,9 +24,17 @@ class Recorder : public Behaviour {
   ObjectRef unassigned;
   ObjectList items;
   TextureRef picture;
+  // "created" or "start": sends an ad request from that step.
+  std::string request_on;
 
-  void created() { note("created"); }
-  void before_first_frame() { note("start"); }
+  void created() {
+    note("created");
+    if (request_on == "created") send("alladscallings", "admobads");
+  }
+  void before_first_frame() {
+    note("start");
+    if (request_on == "start") send("alladscallings", "admobads");
+  }
   void every_frame() {
     if (tick) note("frame");
   }

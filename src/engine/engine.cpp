@@ -26,6 +26,8 @@ Engine::Engine(SceneLibrary& scenes, EngineServices services, EventSink* events,
       deterministic_loads_(deterministic_loads) {
   inputs_.reserve(16);
   inputs_now_.reserve(16);
+  presses_.reserve(4);
+  presses_now_.reserve(4);
   delayed_.reserve(16);
   due_now_.reserve(16);
   tasks_.reserve(64);
@@ -49,6 +51,8 @@ void Engine::start() {
 
 void Engine::post(std::function<void()> input) { inputs_.push_back(std::move(input)); }
 
+void Engine::post_press(std::function<void()> press) { presses_.push_back(std::move(press)); }
+
 void Engine::run_frame(double now) {
   if (quitting_ || !scene_) return;
   now_ = now;
@@ -58,6 +62,7 @@ void Engine::run_frame(double now) {
     stage_input();
     stage_start();
     stage_every_frame();
+    stage_presses();
     stage_delayed();
     stage_tasks();
     stage_gui();
@@ -129,6 +134,15 @@ void Engine::stage_input() {
   inputs_now_.swap(inputs_);
   for (auto& input : inputs_now_) input();
   inputs_now_.clear();
+}
+
+void Engine::stage_presses() {
+  if (presses_.empty()) return;
+  // What a press changed is first seen by the per-frame calls of the next frame.
+  late_calls_ran_ = true;
+  presses_now_.swap(presses_);
+  for (auto& press : presses_now_) press();
+  presses_now_.clear();
 }
 
 void Engine::stage_start() {
@@ -499,7 +513,7 @@ void Engine::screen_changed() {
 bool Engine::frame_needed() const {
   if (quitting_ || !scene_) return false;
   const Scene& s = *scene_;
-  if (!inputs_.empty() || load_now_ || background_) return true;
+  if (!inputs_.empty() || !presses_.empty() || load_now_ || background_) return true;
   // What a delayed call or task step changed after the per-frame calls is
   // first seen by them in the next frame.
   if (late_calls_ran_) return true;

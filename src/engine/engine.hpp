@@ -53,8 +53,12 @@ class Engine final : public Runtime {
   [[nodiscard]] std::uint64_t frame() const { return frame_; }
   [[nodiscard]] double now() const { return now_; }
 
-  // Queues an input for the input stage of the next frame.
+  // Queues an input (a key, focus, screen change, SDK callback or push
+  // event) for the input stage of the next frame.
   void post(std::function<void()> input);
+  // Queues a press (a click, or a handler called as a bound button would be)
+  // for the press stage of the next frame, after the per-frame calls.
+  void post_press(std::function<void()> press);
 
   // Inputs, delivered from inside posted closures.
   void click(const ObjectRef& button);
@@ -131,6 +135,7 @@ class Engine final : public Runtime {
   void stage_input();
   void stage_start();
   void stage_every_frame();
+  void stage_presses();
   void stage_delayed();
   void stage_tasks();
   void stage_gui();
@@ -159,6 +164,7 @@ class Engine final : public Runtime {
   bool late_calls_ran_ = false;
 
   std::vector<std::function<void()>> inputs_, inputs_now_;
+  std::vector<std::function<void()>> presses_, presses_now_;
   std::vector<Delayed> delayed_, due_now_;
   std::uint64_t delayed_seq_ = 0;
   std::vector<TaskEntry> tasks_;

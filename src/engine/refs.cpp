@@ -14,14 +14,26 @@ namespace {
   throw NullReferenceError("the object reference is not assigned");
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void throw_scene_ended() {
+  throw NullReferenceError("the object reference belongs to a scene that has ended");
+}
+
 Scene& scene_of(const ObjectRef& ref) {
-  if (ref.scene() == nullptr) [[unlikely]]
-    throw_unassigned();
-  return *ref.scene();
+  Scene* s = ref.scene();
+  if (s == nullptr) [[unlikely]] {
+    if (ref.serial() == 0) throw_unassigned();
+    throw_scene_ended();
+  }
+  return *s;
 }
 }  // namespace
 
-bool ObjectRef::valid() const { return scene_ != nullptr && scene_->valid(*this); }
+Scene* ObjectRef::scene() const { return Scene::lookup(scene_slot_, serial_); }
+
+bool ObjectRef::valid() const {
+  const Scene* s = scene();
+  return s != nullptr && s->valid(*this);
+}
 
 void ObjectRef::set_active(bool active) const { scene_of(*this).set_active(*this, active); }
 

@@ -1,12 +1,64 @@
 #include "engine/scene.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 #include "engine/engine.hpp"
 #include "platform/errors.hpp"
 
 namespace zamrosa {
+namespace {
+// Every living scene of the process, by slot. Handles name a slot and a
+// serial; a slot is reused, a serial never, so a handle into a scene that has
+// ended finds another serial (or none) in its slot and is dead.
+struct SceneTable {
+  struct Entry {
+    Scene* scene = nullptr;
+    std::uint32_t serial = 0;
+  };
+  std::mutex mutex;  // for taking and freeing slots; lookups run on the main thread
+  std::vector<Entry> entries;
+  std::vector<std::uint32_t> free;
+  std::uint32_t next_serial = 1;
+};
+
+SceneTable& scene_table() {
+  static SceneTable table;
+  return table;
+}
+
+std::pair<std::uint32_t, std::uint32_t> take_slot(Scene* scene) {
+  SceneTable& t = scene_table();
+  const std::lock_guard lock(t.mutex);
+  const std::uint32_t serial = t.next_serial++;
+  std::uint32_t slot = 0;
+  if (!t.free.empty()) {
+    slot = t.free.back();
+    t.free.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(t.entries.size());
+    t.entries.emplace_back();
+  }
+  t.entries[slot] = {scene, serial};
+  return {slot, serial};
+}
+}  // namespace
+
+Scene* Scene::lookup(std::uint32_t slot, std::uint32_t serial) {
+  const SceneTable& t = scene_table();
+  if (serial == 0 || slot >= t.entries.size()) return nullptr;
+  const auto& e = t.entries[slot];
+  return e.serial == serial ? e.scene : nullptr;
+}
+
+Scene::~Scene() {
+  SceneTable& t = scene_table();
+  const std::lock_guard lock(t.mutex);
+  t.entries[slot_] = {};
+  t.free.push_back(slot_);
+}
 
 Scene::Scene(Engine& engine, std::shared_ptr<const PreparedScene> prepared, int index,
              std::span<const std::uint32_t> picture_ids)
@@ -14,6 +66,7 @@ Scene::Scene(Engine& engine, std::shared_ptr<const PreparedScene> prepared, int 
       prepared_(std::move(prepared)),
       index_(index),
       picture_ids_(picture_ids.begin(), picture_ids.end()) {
+  std::tie(slot_, serial_) = take_slot(this);
   const auto& objects = prepared_->objects;
   objects_.resize(objects.size());
   object_count_ = static_cast<std::uint32_t>(objects_.size());
@@ -143,14 +196,13 @@ std::span<const std::uint32_t> Scene::named(std::string_view name) const {
 
 std::optional<ObjectRef> Scene::find(std::string_view name) const {
   for (const auto i : named(name))
-    if (active_in_hierarchy(i))
-      return ObjectRef(const_cast<Scene*>(this), i, objects_[i].generation);
+    if (active_in_hierarchy(i)) return ObjectRef(slot_, serial_, i, objects_[i].generation);
   return std::nullopt;
 }
 
 std::optional<ObjectRef> Scene::find_any(std::string_view name) const {
   for (const auto i : named(name))
-    if (objects_[i].alive) return ObjectRef(const_cast<Scene*>(this), i, objects_[i].generation);
+    if (objects_[i].alive) return ObjectRef(slot_, serial_, i, objects_[i].generation);
   return std::nullopt;
 }
 

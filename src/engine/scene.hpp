@@ -39,8 +39,12 @@ class Scene {
  public:
   Scene(Engine& engine, std::shared_ptr<const PreparedScene> prepared, int index,
         std::span<const std::uint32_t> picture_ids);
+  ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
+
+  // The living scene with this slot and serial, or null.
+  [[nodiscard]] static Scene* lookup(std::uint32_t slot, std::uint32_t serial);
 
   [[nodiscard]] std::string_view name() const { return prepared_->name; }
   [[nodiscard]] int index() const { return index_; }
@@ -50,12 +54,14 @@ class Scene {
   }
 
   [[nodiscard]] ObjectRef ref(std::uint32_t index) {
-    return {this, index, objects_[index].generation};
+    return {slot_, serial_, index, objects_[index].generation};
   }
+  // Unique among the scenes of this process; handles carry it.
+  [[nodiscard]] std::uint32_t serial() const { return serial_; }
   // Inline, with the throw kept out of line: per-frame passes call these for
   // every handle they use.
   [[nodiscard]] bool valid(const ObjectRef& ref) const {
-    return ref.scene() == this && ref.index() < object_count_ && objects_[ref.index()].alive &&
+    return ref.serial() == serial_ && ref.index() < object_count_ && objects_[ref.index()].alive &&
            objects_[ref.index()].generation == ref.generation();
   }
   // The living object behind `ref`; NullReferenceError otherwise.
@@ -103,6 +109,8 @@ class Scene {
   Engine& engine_;
   std::shared_ptr<const PreparedScene> prepared_;
   int index_;
+  std::uint32_t slot_;
+  std::uint32_t serial_;
   std::vector<std::uint32_t> picture_ids_;
   std::vector<ObjectState> objects_;
   std::uint32_t object_count_ = 0;  // objects_.size(), kept to spare valid() a division

@@ -124,6 +124,13 @@ class Runner {
     engine().post(std::forward<F>(input));
     host_.run_frame();
   }
+  // Delivers `press` in the press stage of one frame, as a button would.
+  template <class F>
+  void deliver_press(F&& press) {
+    if (stopped()) return;
+    engine().post_press(std::forward<F>(press));
+    host_.run_frame();
+  }
 
   struct Resolved {
     ObjectRef object;
@@ -185,7 +192,7 @@ class Runner {
       const Resolved r = resolve(*line.target, false);
       if (!engine().scene()->object(r.object).prepared->button)
         fail_script("object \"" + std::string(r.object.name()) + "\" has no button");
-      deliver([this, ref = r.object] { engine().click(ref); });
+      deliver_press([this, ref = r.object] { engine().click(ref); });
     } else if (cmd == "call") {
       if (stopped()) return;
       const Resolved r = resolve(*line.target, false);
@@ -197,7 +204,7 @@ class Runner {
       if (!has)
         fail_script("nothing on \"" + std::string(r.object.name()) + "\" has a handler \"" + w[2] +
                     "\"");
-      deliver([this, r, handler = w[2]] { engine().call_handler(r.object, r.cls, handler); });
+      deliver_press([this, r, handler = w[2]] { engine().call_handler(r.object, r.cls, handler); });
     } else if (cmd == "focus") {
       deliver([this, on = w[1] == "on"] { engine().focus_changed(on); });
     } else if (cmd == "key") {

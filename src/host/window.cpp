@@ -1,7 +1,5 @@
 #include "host/window.hpp"
 
-#include "host/desktop_system.hpp"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -25,6 +23,7 @@
 #include "engine/registry.hpp"
 #include "host/catalogue.hpp"
 #include "host/desktop_java.hpp"
+#include "host/desktop_system.hpp"
 #include "host/push_client.hpp"
 #include "host/push_socket.hpp"
 #include "host/test_ads.hpp"
@@ -162,8 +161,7 @@ class WindowEvents final : public EventSink {
 // scene that was current then).
 struct Target {
   Part part = Part::scene;
-  std::optional<ObjectRef> object;
-  std::uint64_t scene = 0;
+  std::optional<ObjectRef> object;  // handles of an earlier scene are dead
   bool operator==(const Target&) const = default;
 };
 
@@ -217,7 +215,6 @@ class WindowHost {
   bool token_posted_ = false;
   std::vector<std::string> held_messages_;  // arrived before the app listens
 
-  std::uint64_t scene_serial_ = 0;  // counts the scenes that became current
   ScreenSize posted_screen_;
   std::optional<Target> pressed_;
   bool escape_to_app_ = false;
@@ -233,11 +230,7 @@ WindowHost::WindowHost(const WindowOptions& options, SceneLibrary& library, SDL_
       window_(window),
       renderer_(renderer),
       trace_out_(open_trace(options.trace_file)),
-      events_(trace_out_.get(),
-              [this] {
-                ++scene_serial_;
-                system_.stop_activity_indicator();
-              }),
+      events_(trace_out_.get(), [this] { system_.stop_activity_indicator(); }),
       system_(drawable_size(renderer), options.android, options.editor),
       prefs_(make_prefs()),
       engine_(library, {system_, prefs_, ads_, java_, push_}, &events_, false),
@@ -348,8 +341,7 @@ void WindowHost::idle(double now) {
 void WindowHost::paint() {
   // A button held down is shaded; anything else pressed is not.
   std::optional<std::uint32_t> pressed;
-  if (pressed_ && pressed_->object && pressed_->scene == scene_serial_ &&
-      engine_.scene()->valid(*pressed_->object) &&
+  if (pressed_ && pressed_->object && engine_.scene()->valid(*pressed_->object) &&
       engine_.scene()->object_at(pressed_->object->index()).prepared->button)
     pressed = pressed_->object->index();
   painter_.paint(engine_, standins_, pressed);
@@ -487,7 +479,7 @@ Target WindowHost::target_at(int x, int y) {
                    static_cast<float>(std::max(1, points_w));
   const float py = static_cast<float>(y) * static_cast<float>(pixels.height) /
                    static_cast<float>(std::max(1, points_h));
-  Target target{standins_.hit(px, py, pixels), std::nullopt, scene_serial_};
+  Target target{standins_.hit(px, py, pixels), std::nullopt};
   if (target.part == Part::scene)
     target.object = scene_object_at(px / static_cast<float>(std::max(1, pixels.width)),
                                     py / static_cast<float>(std::max(1, pixels.height)));
@@ -520,10 +512,8 @@ void WindowHost::activate(const Target& target) {
   // Only a button takes a click; anything else on top (a lock) swallows it.
   if (!target.object || !engine_.scene()->object_at(target.object->index()).prepared->button)
     return;
-  engine_.post([this, ref = *target.object, serial = target.scene] {
-    // A click on the scene before never reaches the one after it.
-    if (serial == scene_serial_) engine_.click(ref);
-  });
+  // A click on the scene before never reaches the one after it: its handle is dead.
+  engine_.post_press([this, ref = *target.object] { engine_.click(ref); });
 }
 
 // SDL and its two helpers, for as long as the window is open.

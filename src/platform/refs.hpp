@@ -18,13 +18,17 @@ namespace detail {
 [[noreturn]] void throw_outside(int i, int size);
 }  // namespace detail
 
-// An object of the current scene: an index into its object table plus the
-// generation the slot had when the handle was made.
+// An object of a scene: which scene (a slot of the engine's scene table and
+// the serial of the scene that held the slot), an index into its object table
+// and the generation the object's slot had when the handle was made. Serials
+// are never reused, so a handle into a scene that has ended is dead even when
+// a later scene takes its place in the table or in memory.
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(Scene* scene, std::uint32_t index, std::uint32_t generation)
-      : scene_(scene), index_(index), generation_(generation) {}
+  ObjectRef(std::uint32_t scene_slot, std::uint32_t serial, std::uint32_t index,
+            std::uint32_t generation)
+      : scene_slot_(scene_slot), serial_(serial), index_(index), generation_(generation) {}
 
   // True while the handle names a living object.
   [[nodiscard]] bool valid() const;
@@ -35,13 +39,17 @@ class ObjectRef {
   // Destroys the object with its children and behaviours.
   void destroy() const;
 
-  [[nodiscard]] Scene* scene() const { return scene_; }
+  // The scene the handle belongs to, or null once that scene has ended.
+  [[nodiscard]] Scene* scene() const;
+  [[nodiscard]] std::uint32_t scene_slot() const { return scene_slot_; }
+  [[nodiscard]] std::uint32_t serial() const { return serial_; }
   [[nodiscard]] std::uint32_t index() const { return index_; }
   [[nodiscard]] std::uint32_t generation() const { return generation_; }
   bool operator==(const ObjectRef&) const = default;
 
  private:
-  Scene* scene_ = nullptr;
+  std::uint32_t scene_slot_ = 0;
+  std::uint32_t serial_ = 0;  // 0: unassigned
   std::uint32_t index_ = 0;
   std::uint32_t generation_ = 0;
 };
