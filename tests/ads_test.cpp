@@ -206,6 +206,8 @@ struct StateRow {
   std::vector<std::string> lines;
   bool is_loaded;
   bool did_close;
+  int live;        // interstitials not disposed
+  bool on_screen;  // one of them shown and not closed
 };
 
 const Step kLoad{Step::message, "LoadInterstitial"};
@@ -233,60 +235,152 @@ TEST_P(StateTable, Row) {
   EXPECT_EQ(since(from), row.lines);
   EXPECT_EQ(unit().loaded(), row.is_loaded);
   EXPECT_EQ(unit().closed(), row.did_close);
+  const auto& ads = h.host().ads().ads();
+  EXPECT_EQ(std::count_if(ads.begin(), ads.end(),
+                          [](const TestAd& ad) { return !ad.banner && !ad.disposed; }),
+            row.live);
+  EXPECT_EQ(h.host().ads().newest_shown(false) != nullptr, row.on_screen);
 }
+
+const std::vector<std::string> kCloseLines = {"log Interstitial ad did close.",
+                                              "ad interstitial dispose"};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, StateTable,
     ::testing::Values(
-        StateRow{"empty, load", {}, kLoad, kNewLoad, false, false},
-        StateRow{"empty, show", {}, kShow, kNewLoad, false, false},
-        StateRow{"loading, loaded", {kLoad}, kLoaded, {"log Interstitial ad loaded."}, true, false},
+        StateRow{"empty, load", {}, kLoad, kNewLoad, false, false, 1, false},
+        StateRow{"empty, show", {}, kShow, kNewLoad, false, false, 1, false},
+        StateRow{"loading, loaded",
+                 {kLoad},
+                 kLoaded,
+                 {"log Interstitial ad loaded."},
+                 true,
+                 false,
+                 1,
+                 false},
         StateRow{"loading, failed",
                  {kLoad},
                  kFailed,
                  {"log Interstitial ad failed to load with error: no fill"},
                  false,
+                 false,
+                 1,
                  false},
-        StateRow{
-            "loading, load replaces", {kLoad}, kLoad, with_dispose_first(kNewLoad), false, false},
-        StateRow{
-            "loading, show replaces", {kLoad}, kShow, with_dispose_first(kNewLoad), false, false},
-        StateRow{
-            "failed, show", {kLoad, kFailed}, kShow, with_dispose_first(kNewLoad), false, false},
-        StateRow{"ready, show", {kLoad, kLoaded}, kShow, {"ad interstitial show"}, false, false},
+        StateRow{"loading, load replaces",
+                 {kLoad},
+                 kLoad,
+                 with_dispose_first(kNewLoad),
+                 false,
+                 false,
+                 1,
+                 false},
+        StateRow{"loading, show replaces",
+                 {kLoad},
+                 kShow,
+                 with_dispose_first(kNewLoad),
+                 false,
+                 false,
+                 1,
+                 false},
+        StateRow{"failed, show",
+                 {kLoad, kFailed},
+                 kShow,
+                 with_dispose_first(kNewLoad),
+                 false,
+                 false,
+                 1,
+                 false},
+        StateRow{"ready, show",
+                 {kLoad, kLoaded},
+                 kShow,
+                 {"ad interstitial show"},
+                 false,
+                 false,
+                 1,
+                 true},
         StateRow{"ready, load keeps the flag",
                  {kLoad, kLoaded},
                  kLoad,
                  with_dispose_first(kNewLoad),
                  true,
+                 false,
+                 1,
                  false},
         StateRow{"showing, closed",
                  {kLoad, kLoaded, kShow},
                  kClosed,
-                 {"log Interstitial ad did close.", "ad interstitial dispose"},
+                 kCloseLines,
                  false,
-                 true},
+                 true,
+                 0,
+                 false},
         StateRow{"showing, destroyed",
                  {kLoad, kLoaded, kShow},
                  kDestroyed,
                  {"log Interstitial activity destroyed without being closed first.",
                   "log Game should resume."},
                  false,
-                 false},
-        StateRow{"showing, show",
-                 {kLoad, kLoaded, kShow},
-                 kShow,
-                 with_dispose_first(kNewLoad),
                  false,
+                 1,
+                 true},
+        // A request while an ad shows loads the next one; the one on screen
+        // stays until the user closes it.
+        StateRow{"showing, show", {kLoad, kLoaded, kShow}, kShow, kNewLoad, false, false, 2, true},
+        StateRow{"showing, load", {kLoad, kLoaded, kShow}, kLoad, kNewLoad, false, false, 2, true},
+        StateRow{"showing and replaced, the newer loads",
+                 {kLoad, kLoaded, kShow, kShow},
+                 kLoaded,
+                 {"log Interstitial ad loaded."},
+                 true,
+                 false,
+                 2,
+                 true},
+        // The close disposes the ad that closed, not the newer one.
+        StateRow{"showing and replaced, closed",
+                 {kLoad, kLoaded, kShow, kShow},
+                 kClosed,
+                 kCloseLines,
+                 false,
+                 true,
+                 1,
                  false},
-        StateRow{"closed, show", {kLoad, kLoaded, kShow, kClosed}, kShow, kNewLoad, false, true},
+        StateRow{"showing, replaced and closed, show shows the newer",
+                 {kLoad, kLoaded, kShow, kShow, kLoaded, kClosed},
+                 kShow,
+                 {"ad interstitial show"},
+                 false,
+                 true,
+                 1,
+                 true},
+        StateRow{"closed, show",
+                 {kLoad, kLoaded, kShow, kClosed},
+                 kShow,
+                 kNewLoad,
+                 false,
+                 true,
+                 1,
+                 false},
         StateRow{"closed, destroyed says nothing",
                  {kLoad, kLoaded, kShow, kClosed},
                  kDestroyed,
                  {},
                  false,
-                 true}),
+                 true,
+                 0,
+                 false}),
     [](const auto& row) { return case_name(row.param.what); });
+
+TEST_F(Interstitial, DestroyingTheUnitDisposesTheAdOnScreenAndTheNewerOne) {
+  message("LoadInterstitial");
+  callback(AdEvent::loaded);
+  message("ShowInterstitial");
+  message("ShowInterstitial");  // the next one loads while the first is on screen
+  h.engine().post([&] { h.object("fbinterstitial").destroy(); });
+  h.frames(1);
+  const auto& ads = h.host().ads().ads();
+  ASSERT_EQ(ads.size(), 2U);  // the banner unit made none: it was never asked
+  for (const auto& ad : ads) EXPECT_TRUE(ad.banner || ad.disposed) << ad.handle.id;
+}
 
 TEST_F(Interstitial, AReplacedAdsLateCallbackNeverReachesTheUnit) {
   message("LoadInterstitial");

@@ -1,5 +1,6 @@
 #include "ads/interstitial_unit.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/placements.hpp"
@@ -16,13 +17,17 @@ void InterstitialAdScene::created() {
 
 void InterstitialAdScene::LoadInterstitial() {
   AdSdk& ads = runtime().ads();
-  // The interstitial being replaced is disposed first: left alive, it would
-  // leak, and its late loaded callback would mark the new one as ready.
-  if (interstitialAd) ads.dispose(interstitialAd);
+  // An interstitial being replaced while loading or loaded is disposed first:
+  // left alive, it would leak, and its late loaded callback would mark the
+  // new one as ready. The one on screen stays until the user closes it.
+  if (interstitialAd &&
+      std::find(on_screen_.begin(), on_screen_.end(), interstitialAd) == on_screen_.end())
+    ads.dispose(interstitialAd);
   interstitialAd = ads.create_interstitial(kInterstitialPlacement);
-  ads.register_with(interstitialAd, game_object());
+  const AdHandle ad = interstitialAd;
+  ads.register_with(ad, game_object());
   ads.set_callbacks(
-      interstitialAd,
+      ad,
       InterstitialCallbacks{
           .loaded =
               [this] {
@@ -36,12 +41,15 @@ void InterstitialAdScene::LoadInterstitial() {
               },
           .impression = [this] { system().log("Interstitial ad logged impression."); },
           .clicked = [this] { system().log("Interstitial ad clicked."); },
+          // The ad that closed is the one disposed, never a newer one that
+          // has taken `interstitialAd` since it was shown.
           .closed =
-              [this] {
+              [this, ad] {
                 system().log("Interstitial ad did close.");
                 didClose = true;
-                if (interstitialAd) runtime().ads().dispose(interstitialAd);
-                interstitialAd = {};
+                runtime().ads().dispose(ad);
+                std::erase(on_screen_, ad);
+                if (interstitialAd == ad) interstitialAd = {};
               },
           .activity_destroyed =
               [this] {
@@ -50,12 +58,16 @@ void InterstitialAdScene::LoadInterstitial() {
                 system().log("Game should resume.");
               },
       });
-  ads.load(interstitialAd);
+  ads.load(ad);
 }
 
 void InterstitialAdScene::ShowInterstitial() {
   if (isLoaded) {
-    if (interstitialAd) runtime().ads().show_interstitial(interstitialAd);
+    if (interstitialAd) {
+      runtime().ads().show_interstitial(interstitialAd);
+      if (std::find(on_screen_.begin(), on_screen_.end(), interstitialAd) == on_screen_.end())
+        on_screen_.push_back(interstitialAd);
+    }
     isLoaded = false;
   } else {
     LoadInterstitial();
@@ -65,6 +77,10 @@ void InterstitialAdScene::ShowInterstitial() {
 void InterstitialAdScene::NextScene() { runtime().load_scene(kAdViewScene); }
 
 void InterstitialAdScene::destroyed() {
+  // Every interstitial the unit still owns: the newest and any on screen.
+  for (const AdHandle shown : on_screen_)
+    if (shown != interstitialAd) runtime().ads().dispose(shown);
+  on_screen_.clear();
   if (interstitialAd) runtime().ads().dispose(interstitialAd);
   interstitialAd = {};
   system().log("InterstitialAdTest was destroyed!");

@@ -2,6 +2,8 @@
 // time and shows it when asked, or starts a fresh load when none is ready.
 #pragma once
 
+#include <vector>
+
 #include "ads/base_scene.hpp"
 #include "platform/ads.hpp"
 
@@ -23,6 +25,9 @@ class InterstitialAdScene : public BaseScene {
   AdHandle interstitialAd;
   bool isLoaded = false;
   bool didClose = false;
+  // Interstitials shown and not yet closed. One on screen stays there until
+  // the user closes it, even once a newer one has taken `interstitialAd`.
+  std::vector<AdHandle> on_screen_;
 };
 
 inline constexpr HandlerInfo InterstitialAdScene_handlers[] = {

@@ -71,8 +71,15 @@ const TestAd* TestAdNetwork::newest(bool banner) const {
   return nullptr;
 }
 
+const TestAd* TestAdNetwork::newest_shown(bool banner) const {
+  for (auto it = ads_.rbegin(); it != ads_.rend(); ++it)
+    if (it->banner == banner && it->shown && !it->disposed) return &*it;
+  return nullptr;
+}
+
 bool TestAdNetwork::deliver(Engine& engine, bool banner, AdEvent event, std::string_view error) {
-  const TestAd* ad = newest(banner);
+  const bool display_event = event != AdEvent::loaded && event != AdEvent::failed;
+  const TestAd* ad = display_event && newest_shown(banner) ? newest_shown(banner) : newest(banner);
   return ad != nullptr && deliver_to(engine, ad->handle, event, error);
 }
 

@@ -45,15 +45,20 @@ class TestAdNetwork final : public AdSdk {
   void show_interstitial(AdHandle interstitial) override;
   void dispose(AdHandle ad) override;
 
-  // Delivers `event` to the newest ad of the kind, on the engine's main
-  // thread; call it from the input stage. Events of a disposed ad, of an ad
-  // not registered with an object, or of an ad whose object has ended are
-  // dropped. Returns whether a callback ran.
+  // Delivers `event` to the ad of the kind it concerns, on the engine's main
+  // thread; call it from the input stage. A load's outcome goes to the newest
+  // ad; an impression, click, close or destroyed activity to the newest one
+  // on screen (an interstitial shown stays until closed, while a newer one
+  // may be loading), or the newest when none is. Events of a disposed ad, of
+  // an ad not registered with an object, or of an ad whose object has ended
+  // are dropped. Returns whether a callback ran.
   bool deliver(Engine& engine, bool banner, AdEvent event, std::string_view error = {});
   // The same, to one given ad.
   bool deliver_to(Engine& engine, AdHandle handle, AdEvent event, std::string_view error = {});
 
   [[nodiscard]] const TestAd* newest(bool banner) const;
+  // The newest ad of the kind that is on screen and not disposed, or null.
+  [[nodiscard]] const TestAd* newest_shown(bool banner) const;
   [[nodiscard]] const std::vector<TestAd>& ads() const { return ads_; }
   [[nodiscard]] bool started() const { return started_; }
   [[nodiscard]] const std::string& url_prefix() const { return url_prefix_; }

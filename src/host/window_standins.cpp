@@ -60,6 +60,14 @@ const TestAd* StandIns::newest_live(bool banner) const {
   return ad != nullptr && !ad->disposed ? ad : nullptr;
 }
 
+const TestAd* StandIns::shown_interstitial() const {
+  const auto& ads = ads_.ads();
+  for (auto it = ads.rbegin(); it != ads.rend(); ++it)
+    if (!it->banner && it->shown && !it->disposed && !dismissed_.contains(it->handle.id))
+      return &*it;
+  return nullptr;
+}
+
 void StandIns::after_frame(double now) {
   for (const bool banner : {true, false}) {
     const TestAd* ad = newest_live(banner);
@@ -71,11 +79,16 @@ void StandIns::after_frame(double now) {
       const double delay = kLoadMinSeconds + kLoadSpreadSeconds * next_random();
       pending_.push_back({banner, handle, now + delay, next_random() < failure_share_});
     }
-    // A banner is seen once it is placed and filled; an interstitial once
-    // displayed (which needs it loaded).
-    if (ad->shown && ad->loaded && impressed_.insert(handle.id).second)
-      deliver(banner, AdEvent::impression);
   }
+  // A banner is seen once it is placed and filled; an interstitial once
+  // displayed (which needs it loaded), even while a newer one loads.
+  if (const TestAd* banner = newest_live(true); banner != nullptr && banner->shown &&
+                                                banner->loaded &&
+                                                impressed_.insert(banner->handle.id).second)
+    deliver(true, AdEvent::impression);
+  if (const TestAd* shown = shown_interstitial();
+      shown != nullptr && impressed_.insert(shown->handle.id).second)
+    deliver_to(shown->handle, AdEvent::impression);
   update_focus();
 }
 
@@ -111,6 +124,10 @@ void StandIns::deliver(bool banner, AdEvent event, std::string error) {
   });
 }
 
+void StandIns::deliver_to(AdHandle handle, AdEvent event) {
+  engine_.post([this, handle, event] { ads_.deliver_to(engine_, handle, event); });
+}
+
 void StandIns::set_window_focus(bool focus) {
   window_focus_ = focus;
   update_focus();
@@ -128,10 +145,7 @@ const TestAd* StandIns::banner_on_screen() const {
   return ad != nullptr && ad->shown ? ad : nullptr;
 }
 
-bool StandIns::interstitial_on_screen() const {
-  const TestAd* ad = newest_live(false);
-  return ad != nullptr && ad->shown && !dismissed_.contains(ad->handle.id);
-}
+bool StandIns::interstitial_on_screen() const { return shown_interstitial() != nullptr; }
 
 const ShareSheet* StandIns::sheet_on_screen() const {
   return java_.sheet() && !sheet_closing_ ? &*java_.sheet() : nullptr;
@@ -159,15 +173,16 @@ void StandIns::click(Part part) {
       deliver(true, AdEvent::clicked);
       break;
     case Part::interstitial_close:
-      if (const TestAd* ad = newest_live(false); ad != nullptr && interstitial_on_screen()) {
+      if (const TestAd* ad = shown_interstitial()) {
         // Hidden at once; the app hears of it in the next frame.
-        dismissed_.insert(ad->handle.id);
-        deliver(false, AdEvent::closed);
-        deliver(false, AdEvent::activity_destroyed);
+        const AdHandle handle = ad->handle;
+        dismissed_.insert(handle.id);
+        deliver_to(handle, AdEvent::closed);
+        deliver_to(handle, AdEvent::activity_destroyed);
       }
       break;
     case Part::interstitial_body:
-      deliver(false, AdEvent::clicked);
+      if (const TestAd* ad = shown_interstitial()) deliver_to(ad->handle, AdEvent::clicked);
       break;
     case Part::sheet_copy:
       close_sheet(true);

@@ -89,7 +89,11 @@ class StandIns {
     bool fails;
   };
   [[nodiscard]] const TestAd* newest_live(bool banner) const;
+  // The interstitial drawn on screen: the newest shown and not yet closed.
+  [[nodiscard]] const TestAd* shown_interstitial() const;
+  // Posts `event` for the newest ad of the kind, or for one given ad.
   void deliver(bool banner, AdEvent event, std::string error = {});
+  void deliver_to(AdHandle handle, AdEvent event);
   void close_sheet(bool chosen);
   void update_focus();
   double next_random();

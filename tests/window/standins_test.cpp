@@ -71,7 +71,7 @@ class Rig {
   void click(const std::string& name) {
     const auto ref = host_.engine().scene()->find(name);
     ASSERT_TRUE(ref) << name;
-    host_.engine().post([this, r = *ref] { host_.engine().click(r); });
+    host_.engine().post_press([this, r = *ref] { host_.engine().click(r); });
     frame();
   }
   // The home menu, past its first frame (which sets up its buttons); the
@@ -150,6 +150,36 @@ TEST(StandIns, TheInterstitialCoversTheAppUntilClosed) {
   rig.frame();
   EXPECT_EQ(rig.count("log Interstitial ad did close."), 1);
   EXPECT_EQ(rig.standins.hit(200, 400, kScreen), StandIns::Part::scene);
+}
+
+// A request while an ad is on screen loads the next one behind it; the one
+// on screen stays until the user closes it, and its close disposes it alone.
+TEST(StandIns, TheInterstitialOnScreenStaysWhileTheNextOneLoads) {
+  Rig rig(0);
+  const int menu = rig.to_menu();
+  ASSERT_GE(rig.until("log Interstitial ad loaded.", 120, menu), 0);
+  rig.click("Start");
+  const int shown = rig.until("ad interstitial show", 30, menu);
+  ASSERT_GE(shown, 0);
+  rig.click("More from us");  // the next request: its show finds nothing ready and loads
+  const int next = rig.until("ad interstitial load", 30, shown + 1);
+  ASSERT_GE(next, 0);
+  rig.frame();
+  EXPECT_TRUE(rig.standins.interstitial_on_screen());
+  EXPECT_EQ(rig.first("ad interstitial dispose", menu), -1);
+  ASSERT_GE(rig.until("log Interstitial ad loaded.", 120, next), 0);
+  EXPECT_TRUE(rig.standins.interstitial_on_screen());
+
+  rig.standins.click(StandIns::Part::interstitial_close);
+  const int closed = rig.until("log Interstitial ad did close.", 2, next);
+  ASSERT_GE(closed, 0);
+  EXPECT_EQ(rig.first("ad interstitial dispose", menu), closed);
+  rig.frame();
+  EXPECT_FALSE(rig.standins.interstitial_on_screen());
+  // The newer one is still the unit's, loaded: the next request shows it.
+  rig.click("More from us");
+  EXPECT_GT(rig.until("ad interstitial show", 30, closed), closed);
+  EXPECT_EQ(rig.first("ad interstitial dispose", closed + 1), -1);
 }
 
 TEST(StandIns, TheShareSheetHoldsTheFocusUntilClosed) {
