@@ -86,11 +86,9 @@ void Engine::report(std::string_view kind, std::string_view detail) {
   emit("error", line);
 }
 
-void Engine::report_current_exception(std::string_view where) {
-  const auto saved = current_what_;
-  if (!where.empty()) current_what_ = where;
+void Engine::report_exception(const std::exception_ptr& error) {
   try {
-    throw;
+    std::rethrow_exception(error);
   } catch (const NullReferenceError& e) {
     report("null-reference", e.what());
   } catch (const IndexError& e) {
@@ -99,35 +97,25 @@ void Engine::report_current_exception(std::string_view where) {
     report("java", e.what());
   } catch (const std::exception& e) {
     report("error", e.what());
+  } catch (...) {
+    report("error", "an unknown error");
   }
-  current_what_ = saved;
+}
+
+void Engine::report_current_exception(std::string_view where) {
+  const CallScope scope(*this, current_class_, where.empty() ? current_what_ : where);
+  report_exception(std::current_exception());
 }
 
 // --- stages -----------------------------------------------------------------
 
+void Engine::run_hook(BehaviourState& b, void (*hook)(Behaviour&), std::string_view what) {
+  if (hook != nullptr) guarded(b.behaviour->class_info().name, what, [&] { hook(*b.behaviour); });
+}
+
 void Engine::stage_create() {
-  Scene& s = *scene_;
-  if (!s.activation_dirty) return;
-  s.activation_dirty = false;
-  auto& pending = s.pending_create;
-  // Creation calls may switch objects on; those are created next frame.
-  std::size_t kept = 0;
-  const std::size_t count = pending.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto slot = pending[i];
-    BehaviourState& b = s.behaviours()[slot];
-    if (b.ended) continue;
-    if (!s.active_in_hierarchy(b.object)) {
-      pending[kept++] = slot;
-      continue;
-    }
-    b.created = true;
-    s.pending_start.push_back(slot);
-    if (auto hook = b.behaviour->class_info().hooks.created)
-      guarded(b.behaviour->class_info().name, "created", [&] { hook(*b.behaviour); });
-  }
-  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept),
-                pending.begin() + static_cast<std::ptrdiff_t>(count));
+  scene_->run_creations(
+      [&](BehaviourState& b) { run_hook(b, b.behaviour->class_info().hooks.created, "created"); });
 }
 
 void Engine::stage_input() {
@@ -146,34 +134,17 @@ void Engine::stage_presses() {
 }
 
 void Engine::stage_start() {
-  Scene& s = *scene_;
-  auto& pending = s.pending_start;
-  if (pending.empty()) return;
-  std::size_t kept = 0;
-  const std::size_t count = pending.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto slot = pending[i];
-    BehaviourState& b = s.behaviours()[slot];
-    if (b.ended) continue;
-    if (!s.active_in_hierarchy(b.object)) {
-      pending[kept++] = slot;
-      continue;
-    }
-    b.started = true;
-    if (auto hook = b.behaviour->class_info().hooks.before_first_frame)
-      guarded(b.behaviour->class_info().name, "before_first_frame", [&] { hook(*b.behaviour); });
-  }
-  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept),
-                pending.begin() + static_cast<std::ptrdiff_t>(count));
+  scene_->run_first_frames([&](BehaviourState& b) {
+    run_hook(b, b.behaviour->class_info().hooks.before_first_frame, "before_first_frame");
+  });
 }
 
 void Engine::stage_every_frame() {
   Scene& s = *scene_;
-  for (const auto slot : s.every_frame) {
+  for (const auto slot : s.every_frame()) {
     BehaviourState& b = s.behaviours()[slot];
     if (!b.started || !s.usable(b)) continue;
-    guarded(b.behaviour->class_info().name, "every_frame",
-            [&] { b.behaviour->class_info().hooks.every_frame(*b.behaviour); });
+    run_hook(b, b.behaviour->class_info().hooks.every_frame, "every_frame");
   }
 }
 
@@ -251,11 +222,10 @@ void Engine::stage_tasks() {
 void Engine::stage_gui() {
   Scene& s = *scene_;
   draws_.clear();
-  for (const auto slot : s.gui) {
+  for (const auto slot : s.gui()) {
     BehaviourState& b = s.behaviours()[slot];
     if (!b.started || !s.usable(b)) continue;
-    guarded(b.behaviour->class_info().name, "gui",
-            [&] { b.behaviour->class_info().hooks.gui(*b.behaviour); });
+    run_hook(b, b.behaviour->class_info().hooks.gui, "gui");
   }
   if (draws_ != last_draws_) {
     if (events_ != nullptr) {
@@ -311,16 +281,17 @@ std::uint32_t Engine::picture_id(const std::string& path) {
   return it->second;
 }
 
+void Engine::active_changed(const PreparedObject& object, bool active) {
+  if (events_ != nullptr) emit("active", object.name + (active ? " on" : " off"));
+}
+
+void Engine::behaviour_ended(BehaviourState& b) {
+  if (b.created) run_hook(b, b.behaviour->class_info().hooks.destroyed, "destroyed");
+}
+
 void Engine::teardown() {
   if (!scene_) return;
-  Scene& s = *scene_;
-  for (auto& b : s.behaviours()) {
-    if (b.ended) continue;
-    b.ended = true;
-    if (b.created && b.behaviour->class_info().hooks.destroyed != nullptr)
-      guarded(b.behaviour->class_info().name, "destroyed",
-              [&] { b.behaviour->class_info().hooks.destroyed(*b.behaviour); });
-  }
+  scene_->end_all();
   for (auto& t : tasks_)
     if (t.handle) t.handle.destroy();
   tasks_.clear();
@@ -333,7 +304,8 @@ void Engine::switch_to(int index, std::shared_ptr<const PreparedScene> prepared)
   std::vector<std::uint32_t> ids;
   ids.reserve(prepared->pictures.size());
   for (const auto& path : prepared->pictures) ids.push_back(picture_id(path));
-  scene_ = std::make_unique<Scene>(*this, std::move(prepared), index, ids);
+  SceneListener& listener = *this;
+  scene_ = std::make_unique<Scene>(*this, listener, std::move(prepared), index, ids);
   emit("scene", std::string(scene_->name()) + " " + std::to_string(index));
 }
 
@@ -385,15 +357,15 @@ void Engine::broadcast(ObjectRef target, std::string_view message) {
   while (!stack.empty()) {
     const auto index = stack.back();
     stack.pop_back();
+    if (!s.slot(index).alive) continue;
     const ObjectState& o = s.object_at(index);
-    if (!o.alive) continue;
     for (const auto slot : o.behaviours) {
       BehaviourState& b = s.behaviours()[slot];
       if (b.ended) continue;
       if (const HandlerInfo* h = b.behaviour->class_info().find_handler(message)) call_on(b, *h);
     }
     for (auto it = o.children.rbegin(); it != o.children.rend(); ++it)
-      if (s.object_at(*it).alive && s.object_at(*it).active_self) stack.push_back(*it);
+      if (s.slot(*it).alive && s.slot(*it).active_self) stack.push_back(*it);
   }
 }
 
@@ -414,13 +386,10 @@ void Engine::start_task(Behaviour& self, std::string_view name, Task task) {
   if (!h) return;
   // The first step runs now, inside the caller; an error in it ends the caller.
   // Reports made from within the step name the task.
-  const auto saved_class = current_class_;
-  const auto saved_what = current_what_;
-  current_class_ = self.class_info().name;
-  current_what_ = name;
-  h.resume();
-  current_class_ = saved_class;
-  current_what_ = saved_what;
+  {
+    const CallScope scope(*this, self.class_info().name, name);
+    h.resume();
+  }
   if (h.promise().error) {
     auto error = std::exchange(h.promise().error, {});
     h.destroy();
@@ -482,7 +451,7 @@ int Engine::call_handler(const ObjectRef& target, const ClassInfo* only, std::st
 
 void Engine::focus_changed(bool focus) {
   Scene& s = *scene_;
-  for (const auto slot : s.focus) {
+  for (const auto slot : s.focus()) {
     BehaviourState& b = s.behaviours()[slot];
     if (!b.created || !s.usable(b)) continue;
     guarded(b.behaviour->class_info().name, "focus_changed",
@@ -494,7 +463,7 @@ void Engine::screen_changed() {
   Scene& s = *scene_;
   const ScreenSize was = screen_;
   screen_ = system_.screen();
-  for (const auto slot : s.rect) {
+  for (const auto slot : s.rect()) {
     BehaviourState& b = s.behaviours()[slot];
     if (!b.created || !s.usable(b)) continue;
     // Rectangles are fractions of the screen: only a size that changes in
@@ -503,8 +472,7 @@ void Engine::screen_changed() {
     if (r.w * static_cast<float>(was.width) == r.w * static_cast<float>(screen_.width) &&
         r.h * static_cast<float>(was.height) == r.h * static_cast<float>(screen_.height))
       continue;
-    guarded(b.behaviour->class_info().name, "rect_changed",
-            [&] { b.behaviour->class_info().hooks.rect_changed(*b.behaviour); });
+    run_hook(b, b.behaviour->class_info().hooks.rect_changed, "rect_changed");
   }
 }
 
@@ -517,20 +485,18 @@ bool Engine::frame_needed() const {
   // What a delayed call or task step changed after the per-frame calls is
   // first seen by them in the next frame.
   if (late_calls_ran_) return true;
-  if (s.activation_dirty) return true;
-  for (const auto slot : s.pending_start)
-    if (s.usable(s.behaviours()[slot])) return true;  // its first frame is due
+  if (s.creation_due() || s.first_frame_due()) return true;
   for (const auto& t : tasks_) {
     const auto kind = t.handle.promise().wait.kind;
     if (kind != TaskWait::Kind::seconds) return true;  // next frame, or a condition to test
   }
   // A per-frame or GUI call of a class that is not steady may change things
   // by itself.
-  for (const auto slot : s.every_frame) {
+  for (const auto slot : s.every_frame()) {
     const BehaviourState& b = s.behaviours()[slot];
     if (s.usable(b) && !b.behaviour->class_info().steady) return true;
   }
-  for (const auto slot : s.gui) {
+  for (const auto slot : s.gui()) {
     const BehaviourState& b = s.behaviours()[slot];
     if (s.usable(b) && !b.behaviour->class_info().steady) return true;
   }

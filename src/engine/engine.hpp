@@ -36,7 +36,7 @@ struct Draw {
   bool operator==(const Draw&) const = default;
 };
 
-class Engine final : public Runtime {
+class Engine final : public Runtime, private SceneListener {
  public:
   // `events` may be null. With `deterministic_loads` a background load takes
   // over at the end of the frame after the one that asked for it (the
@@ -130,7 +130,37 @@ class Engine final : public Runtime {
   };
   struct QuitSignal {};
 
+  // Names the call being dispatched for the reports made from inside it, and
+  // restores the outer call's name when it ends.
+  class CallScope {
+   public:
+    CallScope(Engine& engine, std::string_view cls, std::string_view what)
+        : engine_(engine), cls_(engine.current_class_), what_(engine.current_what_) {
+      engine.current_class_ = cls;
+      engine.current_what_ = what;
+    }
+    ~CallScope() {
+      engine_.current_class_ = cls_;
+      engine_.current_what_ = what_;
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+   private:
+    Engine& engine_;
+    std::string_view cls_, what_;
+  };
+
   void report(std::string_view kind, std::string_view detail);
+  // The one place that turns an error of app code into its report.
+  void report_exception(const std::exception_ptr& error);
+  // SceneListener
+  void active_changed(const PreparedObject& object, bool active) override;
+  void behaviour_ended(BehaviourState& b) override;
+
+  // Runs one of a behaviour's hooks, when its class has it.
+  void run_hook(BehaviourState& b, void (*hook)(Behaviour&), std::string_view what);
+
   void stage_create();
   void stage_input();
   void stage_start();
@@ -181,23 +211,14 @@ class Engine final : public Runtime {
 
 template <class F>
 void Engine::guarded(std::string_view cls, std::string_view what, F&& fn) {
-  const auto saved_class = current_class_;
-  const auto saved_what = current_what_;
-  current_class_ = cls;
-  current_what_ = what;
+  const CallScope scope(*this, cls, what);
   try {
     fn();
-  } catch (const NullReferenceError& e) {
-    report("null-reference", e.what());
-  } catch (const IndexError& e) {
-    report("index", e.what());
-  } catch (const JavaError& e) {
-    report("java", e.what());
-  } catch (const std::exception& e) {
-    report("error", e.what());
+  } catch (const QuitSignal&) {
+    throw;  // not an error: the app quits at once
+  } catch (...) {
+    report_exception(std::current_exception());
   }
-  current_class_ = saved_class;
-  current_what_ = saved_what;
 }
 
 }  // namespace zamrosa

@@ -1,98 +1,90 @@
 #include "engine/scene.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <string>
-#include <tuple>
 
-#include "engine/engine.hpp"
 #include "platform/errors.hpp"
 
 namespace zamrosa {
 namespace {
-// Every living scene of the process, by slot. Handles name a slot and a
-// serial; a slot is reused, a serial never, so a handle into a scene that has
-// ended finds another serial (or none) in its slot and is dead.
-struct SceneTable {
-  struct Entry {
-    Scene* scene = nullptr;
-    std::uint32_t serial = 0;
-  };
-  std::mutex mutex;  // for taking and freeing slots; lookups run on the main thread
-  std::vector<Entry> entries;
-  std::vector<std::uint32_t> free;
+// The anchors of every scene of the process. An anchor is reused, a serial
+// never, so a handle into a scene that has ended finds another serial (or
+// none) in its anchor and is dead. Anchors are never freed: a handle may
+// always read the one it names.
+struct AnchorPool {
+  std::mutex mutex;  // scenes may be made by more than one engine
+  std::deque<detail::SceneAnchor> anchors;
+  std::vector<detail::SceneAnchor*> free;
   std::uint32_t next_serial = 1;
 };
 
-SceneTable& scene_table() {
-  static SceneTable table;
-  return table;
+AnchorPool& anchor_pool() {
+  static AnchorPool pool;
+  return pool;
 }
 
-std::pair<std::uint32_t, std::uint32_t> take_slot(Scene* scene) {
-  SceneTable& t = scene_table();
-  const std::lock_guard lock(t.mutex);
-  const std::uint32_t serial = t.next_serial++;
-  std::uint32_t slot = 0;
-  if (!t.free.empty()) {
-    slot = t.free.back();
-    t.free.pop_back();
+detail::SceneAnchor* take_anchor(Scene* scene) {
+  AnchorPool& pool = anchor_pool();
+  const std::lock_guard lock(pool.mutex);
+  detail::SceneAnchor* anchor = nullptr;
+  if (pool.free.empty()) {
+    anchor = &pool.anchors.emplace_back();
   } else {
-    slot = static_cast<std::uint32_t>(t.entries.size());
-    t.entries.emplace_back();
+    anchor = pool.free.back();
+    pool.free.pop_back();
   }
-  t.entries[slot] = {scene, serial};
-  return {slot, serial};
+  anchor->serial = pool.next_serial++;
+  anchor->scene = scene;
+  return anchor;
+}
+
+void give_back(detail::SceneAnchor* anchor) {
+  AnchorPool& pool = anchor_pool();
+  const std::lock_guard lock(pool.mutex);
+  *anchor = {};
+  pool.free.push_back(anchor);
 }
 }  // namespace
 
-Scene* Scene::lookup(std::uint32_t slot, std::uint32_t serial) {
-  const SceneTable& t = scene_table();
-  if (serial == 0 || slot >= t.entries.size()) return nullptr;
-  const auto& e = t.entries[slot];
-  return e.serial == serial ? e.scene : nullptr;
-}
-
-Scene::~Scene() {
-  SceneTable& t = scene_table();
-  const std::lock_guard lock(t.mutex);
-  t.entries[slot_] = {};
-  t.free.push_back(slot_);
-}
-
-Scene::Scene(Engine& engine, std::shared_ptr<const PreparedScene> prepared, int index,
+Scene::Scene(Runtime& runtime, SceneListener& listener,
+             std::shared_ptr<const PreparedScene> prepared, int index,
              std::span<const std::uint32_t> picture_ids)
-    : engine_(engine),
+    : listener_(listener),
       prepared_(std::move(prepared)),
       index_(index),
+      anchor_(take_anchor(this)),
       picture_ids_(picture_ids.begin(), picture_ids.end()) {
-  std::tie(slot_, serial_) = take_slot(this);
   const auto& objects = prepared_->objects;
+  slots_.resize(objects.size());
   objects_.resize(objects.size());
-  object_count_ = static_cast<std::uint32_t>(objects_.size());
   for (std::uint32_t i = 0; i < objects.size(); ++i) {
     objects_[i].prepared = &objects[i];
-    objects_[i].active_self = objects[i].active;
+    slots_[i].active_self = objects[i].active;
+    slots_[i].parent = objects[i].parent;
     if (objects[i].parent >= 0)
       objects_[static_cast<std::size_t>(objects[i].parent)].children.push_back(i);
   }
+  anchor_->objects = slots_.data();
+  anchor_->count = static_cast<std::uint32_t>(slots_.size());
 
   // Construct every behaviour first, then fill fields, so that the fields see
   // a complete scene.
   for (std::uint32_t i = 0; i < objects.size(); ++i) {
     for (const auto& pb : objects[i].behaviours) {
       auto b = pb.cls->create(*pb.cls);
-      b->runtime_ = &engine_;
+      b->runtime_ = &runtime;
       b->class_ = pb.cls;
       b->self_ = ref(i);
       const auto slot = static_cast<std::uint32_t>(behaviours_.size());
       objects_[i].behaviours.push_back(slot);
       const Hooks& h = pb.cls->hooks;
-      if (h.every_frame != nullptr) every_frame.push_back(slot);
-      if (h.gui != nullptr) gui.push_back(slot);
-      if (h.focus_changed != nullptr) focus.push_back(slot);
-      if (h.rect_changed != nullptr) rect.push_back(slot);
-      pending_create.push_back(slot);
+      if (h.every_frame != nullptr) every_frame_.push_back(slot);
+      if (h.gui != nullptr) gui_.push_back(slot);
+      if (h.focus_changed != nullptr) focus_.push_back(slot);
+      if (h.rect_changed != nullptr) rect_.push_back(slot);
+      pending_create_.push_back(slot);
       behaviours_.push_back({std::move(b), i});
     }
   }
@@ -100,6 +92,8 @@ Scene::Scene(Engine& engine, std::shared_ptr<const PreparedScene> prepared, int 
   for (const auto& object : objects)
     for (const auto& pb : object.behaviours) bind_fields(*behaviours_[slot++].behaviour, pb);
 }
+
+Scene::~Scene() { give_back(anchor_); }
 
 void Scene::bind_fields(Behaviour& b, const PreparedBehaviour& pb) {
   for (const auto& pf : pb.fields) {
@@ -140,45 +134,41 @@ void Scene::throw_invalid() {
   throw NullReferenceError("the object reference is not assigned or was destroyed");
 }
 
-bool Scene::active_in_hierarchy(std::uint32_t index) const {
-  for (std::int32_t i = static_cast<std::int32_t>(index); i >= 0;
-       i = objects_[static_cast<std::size_t>(i)].prepared->parent) {
-    const auto& o = objects_[static_cast<std::size_t>(i)];
-    if (!o.alive || !o.active_self) return false;
-  }
-  return true;
+void Scene::switch_active(std::uint32_t index, bool active) {
+  slots_[index].active_self = active;
+  if (active) activation_dirty_ = true;
+  listener_.active_changed(*objects_[index].prepared, active);
 }
 
-void Scene::switch_active(ObjectState& o, bool active) {
-  o.active_self = active;
-  if (active) activation_dirty = true;
-  if (engine_.events() != nullptr)
-    engine_.emit("active", o.prepared->name + (active ? " on" : " off"));
+void Scene::end(BehaviourState& b) {
+  if (b.ended) return;
+  b.ended = true;
+  listener_.behaviour_ended(b);
 }
 
 void Scene::destroy(const ObjectRef& r) {
   (void)object(r);
-  // Children first in the list, but every behaviour of the subtree gets its
-  // destroyed call after the whole subtree is marked gone.
+  // Every behaviour of the subtree ends after the whole subtree is gone.
   std::vector<std::uint32_t> subtree{r.index()};
   for (std::size_t i = 0; i < subtree.size(); ++i)
     for (auto child : objects_[subtree[i]].children)
-      if (objects_[child].alive) subtree.push_back(child);
+      if (slots_[child].alive) subtree.push_back(child);
   for (auto index : subtree) {
-    objects_[index].alive = false;
-    ++objects_[index].generation;
+    slots_[index].alive = false;
+    ++slots_[index].generation;
   }
-  for (auto index : subtree) {
-    for (auto slot : objects_[index].behaviours) {
-      BehaviourState& b = behaviours_[slot];
-      if (b.ended) continue;
-      b.ended = true;
-      if (b.created && b.behaviour->class_info().hooks.destroyed != nullptr) {
-        engine_.guarded(b.behaviour->class_info().name, "destroyed",
-                        [&] { b.behaviour->class_info().hooks.destroyed(*b.behaviour); });
-      }
-    }
-  }
+  for (auto index : subtree)
+    for (auto slot : objects_[index].behaviours) end(behaviours_[slot]);
+}
+
+void Scene::end_all() {
+  for (auto& b : behaviours_) end(b);
+}
+
+bool Scene::first_frame_due() const {
+  for (const auto slot : pending_start_)
+    if (usable(behaviours_[slot])) return true;
+  return false;
 }
 
 std::span<const std::uint32_t> Scene::named(std::string_view name) const {
@@ -194,15 +184,15 @@ std::span<const std::uint32_t> Scene::named(std::string_view name) const {
   return {first, last};
 }
 
-std::optional<ObjectRef> Scene::find(std::string_view name) const {
+std::optional<ObjectRef> Scene::find(std::string_view name) {
   for (const auto i : named(name))
-    if (active_in_hierarchy(i)) return ObjectRef(slot_, serial_, i, objects_[i].generation);
+    if (active_in_hierarchy(i)) return ref(i);
   return std::nullopt;
 }
 
-std::optional<ObjectRef> Scene::find_any(std::string_view name) const {
+std::optional<ObjectRef> Scene::find_any(std::string_view name) {
   for (const auto i : named(name))
-    if (objects_[i].alive) return ObjectRef(slot_, serial_, i, objects_[i].generation);
+    if (slots_[i].alive) return ref(i);
   return std::nullopt;
 }
 

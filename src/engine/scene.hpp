@@ -1,5 +1,7 @@
 // A loaded scene: its objects with their flags and hierarchy, and the
-// behaviours on them with the lists of who takes which call.
+// behaviours on them with the lists of who takes which call. The scene keeps
+// its own state; the engine drives its frames and hears from it through a
+// SceneListener.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +17,11 @@
 
 namespace zamrosa {
 
-class Engine;
+class Runtime;
 
+// What an object has beyond the slot its handles read.
 struct ObjectState {
   const PreparedObject* prepared = nullptr;  // name, rect, picture, text, bindings
-  std::uint32_t generation = 1;
-  bool alive = true;
-  bool active_self = true;
   std::vector<std::uint32_t> children;
   std::vector<std::uint32_t> behaviours;
   std::vector<std::function<void()>> listeners;  // added at run time, after the bindings
@@ -35,16 +35,24 @@ struct BehaviourState {
   bool ended = false;
 };
 
+// What a scene tells the engine that runs it.
+class SceneListener {
+ public:
+  virtual void active_changed(const PreparedObject& object, bool active) = 0;
+  // `b` has just ended; its destroyed call is due if it was created.
+  virtual void behaviour_ended(BehaviourState& b) = 0;
+
+ protected:
+  ~SceneListener() = default;
+};
+
 class Scene {
  public:
-  Scene(Engine& engine, std::shared_ptr<const PreparedScene> prepared, int index,
-        std::span<const std::uint32_t> picture_ids);
+  Scene(Runtime& runtime, SceneListener& listener, std::shared_ptr<const PreparedScene> prepared,
+        int index, std::span<const std::uint32_t> picture_ids);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
-
-  // The living scene with this slot and serial, or null.
-  [[nodiscard]] static Scene* lookup(std::uint32_t slot, std::uint32_t serial);
 
   [[nodiscard]] std::string_view name() const { return prepared_->name; }
   [[nodiscard]] int index() const { return index_; }
@@ -52,17 +60,15 @@ class Scene {
   [[nodiscard]] std::uint32_t picture_id(std::int32_t local) const {
     return picture_ids_[static_cast<std::size_t>(local)];
   }
+  // Unique among the scenes of this process; handles carry it.
+  [[nodiscard]] std::uint32_t serial() const { return anchor_->serial; }
 
   [[nodiscard]] ObjectRef ref(std::uint32_t index) {
-    return {slot_, serial_, index, objects_[index].generation};
+    return {anchor_, index, slots_[index].generation};
   }
-  // Unique among the scenes of this process; handles carry it.
-  [[nodiscard]] std::uint32_t serial() const { return serial_; }
-  // Inline, with the throw kept out of line: per-frame passes call these for
-  // every handle they use.
+  // Whether `ref` names a living object of this scene.
   [[nodiscard]] bool valid(const ObjectRef& ref) const {
-    return ref.serial() == serial_ && ref.index() < object_count_ && objects_[ref.index()].alive &&
-           objects_[ref.index()].generation == ref.generation();
+    return ref.valid() && ref.scene() == this;
   }
   // The living object behind `ref`; NullReferenceError otherwise.
   ObjectState& object(const ObjectRef& ref) {
@@ -71,20 +77,32 @@ class Scene {
     return objects_[ref.index()];
   }
   [[nodiscard]] const ObjectState& object_at(std::uint32_t index) const { return objects_[index]; }
-  [[nodiscard]] std::uint32_t object_count() const { return object_count_; }
-  [[nodiscard]] bool active_in_hierarchy(std::uint32_t index) const;
-
-  // Setting the flag it already has is the common case (the unlock pass does
-  // it 55 times a frame), so that check is inline.
-  void set_active(const ObjectRef& ref, bool active) {
-    ObjectState& o = object(ref);
-    if (o.active_self != active) switch_active(o, active);
+  [[nodiscard]] const detail::ObjectSlot& slot(std::uint32_t index) const { return slots_[index]; }
+  [[nodiscard]] std::uint32_t object_count() const {
+    return static_cast<std::uint32_t>(slots_.size());
   }
+  // The object and all its parents are alive and active.
+  [[nodiscard]] bool active_in_hierarchy(std::uint32_t index) const {
+    for (auto i = static_cast<std::int32_t>(index); i >= 0;) {
+      const detail::ObjectSlot& s = slots_[static_cast<std::size_t>(i)];
+      if (!s.alive || !s.active_self) return false;
+      i = s.parent;
+    }
+    return true;
+  }
+
+  // A flag that changes: traced, and a switch on makes creation calls due.
+  void switch_active(std::uint32_t index, bool active);
+  // Destroys the object with its children; each behaviour of the subtree
+  // ends once the whole subtree is gone.
   void destroy(const ObjectRef& ref);
+  // Ends every behaviour: the scene is being unloaded.
+  void end_all();
+
   // The first active object of this name, in scene order.
-  [[nodiscard]] std::optional<ObjectRef> find(std::string_view name) const;
+  [[nodiscard]] std::optional<ObjectRef> find(std::string_view name);
   // Objects by name, active or not (for scripts and tests).
-  [[nodiscard]] std::optional<ObjectRef> find_any(std::string_view name) const;
+  [[nodiscard]] std::optional<ObjectRef> find_any(std::string_view name);
 
   std::vector<BehaviourState>& behaviours() { return behaviours_; }
   [[nodiscard]] const std::vector<BehaviourState>& behaviours() const { return behaviours_; }
@@ -93,28 +111,74 @@ class Scene {
   }
 
   // Indices into behaviours() of those that take each call, in scene order.
-  std::vector<std::uint32_t> every_frame, gui, focus, rect;
-  // Behaviours not yet created / not yet past their first frame.
-  std::vector<std::uint32_t> pending_create, pending_start;
-  // Set when an object was switched on, so that creation calls are due.
-  bool activation_dirty = true;
+  [[nodiscard]] std::span<const std::uint32_t> every_frame() const { return every_frame_; }
+  [[nodiscard]] std::span<const std::uint32_t> gui() const { return gui_; }
+  [[nodiscard]] std::span<const std::uint32_t> focus() const { return focus_; }
+  [[nodiscard]] std::span<const std::uint32_t> rect() const { return rect_; }
+
+  // Calls `call(b)` for each behaviour whose object is active for the first
+  // time, marking it created; behaviours switched on by these calls wait for
+  // the next frame.
+  template <class F>
+  void run_creations(F&& call) {
+    if (!activation_dirty_) return;
+    activation_dirty_ = false;
+    run_pending(pending_create_, &BehaviourState::created, [&](std::uint32_t slot) {
+      pending_start_.push_back(slot);
+      call(behaviours_[slot]);
+    });
+  }
+  // The same for the behaviours created and not yet past their first frame.
+  template <class F>
+  void run_first_frames(F&& call) {
+    run_pending(pending_start_, &BehaviourState::started,
+                [&](std::uint32_t slot) { call(behaviours_[slot]); });
+  }
+  [[nodiscard]] bool creation_due() const { return activation_dirty_; }
+  [[nodiscard]] bool first_frame_due() const;
 
  private:
+  template <class F>
+  void run_pending(std::vector<std::uint32_t>& pending, bool BehaviourState::*mark, F&& call);
   void bind_fields(Behaviour& b, const PreparedBehaviour& pb);
+  void end(BehaviourState& b);
   // The objects called `name`, in scene order.
   [[nodiscard]] std::span<const std::uint32_t> named(std::string_view name) const;
   [[noreturn]] static void throw_invalid();
-  void switch_active(ObjectState& o, bool active);
 
-  Engine& engine_;
+  SceneListener& listener_;
   std::shared_ptr<const PreparedScene> prepared_;
   int index_;
-  std::uint32_t slot_;
-  std::uint32_t serial_;
+  detail::SceneAnchor* anchor_;
   std::vector<std::uint32_t> picture_ids_;
+  std::vector<detail::ObjectSlot> slots_;
   std::vector<ObjectState> objects_;
-  std::uint32_t object_count_ = 0;  // objects_.size(), kept to spare valid() a division
   std::vector<BehaviourState> behaviours_;
+  std::vector<std::uint32_t> every_frame_, gui_, focus_, rect_;
+  // Behaviours not yet created / not yet past their first frame.
+  std::vector<std::uint32_t> pending_create_, pending_start_;
+  // Set when an object was switched on, so that creation calls are due.
+  bool activation_dirty_ = true;
 };
+
+template <class F>
+void Scene::run_pending(std::vector<std::uint32_t>& pending, bool BehaviourState::*mark, F&& call) {
+  // Entries the calls add go after `count` and wait for the next round.
+  std::size_t kept = 0;
+  const std::size_t count = pending.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto slot = pending[i];
+    BehaviourState& b = behaviours_[slot];
+    if (b.ended) continue;
+    if (!active_in_hierarchy(b.object)) {
+      pending[kept++] = slot;
+      continue;
+    }
+    b.*mark = true;
+    call(slot);
+  }
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept),
+                pending.begin() + static_cast<std::ptrdiff_t>(count));
+}
 
 }  // namespace zamrosa

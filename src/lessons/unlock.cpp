@@ -8,8 +8,9 @@ void unlockLocked::created() {
 
 void unlockLocked::every_frame() {
   // Key m unlocks overlays 0 to m; each key is read afresh every frame.
+  const Prefs& store = prefs();
   for (int m = 0; m < kUnlockKeys; ++m)
-    if (prefs().get_int(keys_[m]) == kUnlocked)
+    if (store.get_int(keys_[m]) == kUnlocked)
       for (int overlay = 0; overlay <= m; ++overlay) allLockedButtons.at(overlay).set_active(false);
 }
 

@@ -11,44 +11,85 @@
 namespace zamrosa {
 
 class Scene;
+class ObjectRef;
 
 namespace detail {
+// What a handle reads of an object without a call into the engine: one record
+// per object, in an array that its scene's anchor points to.
+struct ObjectSlot {
+  std::uint32_t generation = 1;  // bumped when the object is destroyed
+  std::int32_t parent = -1;      // index of the parent object, -1 at the top
+  bool alive = true;
+  bool active_self = true;
+};
+
+// A scene as its handles reach it. The engine pools anchors and never frees
+// them, so a handle may always read one; an anchor whose serial differs from
+// the handle's has passed to a later scene, or to none.
+struct SceneAnchor {
+  std::uint32_t serial = 0;  // 0 while no scene holds it
+  std::uint32_t count = 0;
+  ObjectSlot* objects = nullptr;
+  Scene* scene = nullptr;
+};
+
 // Out of line and cold, so that the checks that call them stay small.
 [[noreturn]] void throw_unassigned_list();
 [[noreturn]] void throw_outside(int i, int size);
+[[noreturn]] void throw_dead(const ObjectRef& ref);
+// A flag that changes: the scene traces it and schedules creation calls.
+void switch_active(const ObjectRef& ref, bool active);
 }  // namespace detail
 
-// An object of a scene: which scene (a slot of the engine's scene table and
-// the serial of the scene that held the slot), an index into its object table
-// and the generation the object's slot had when the handle was made. Serials
-// are never reused, so a handle into a scene that has ended is dead even when
-// a later scene takes its place in the table or in memory.
+// An object of a scene: the scene's anchor and serial, an index into its
+// object table and the generation the object's slot had when the handle was
+// made. Serials are never reused, so a handle into a scene that has ended is
+// dead even when a later scene takes over its anchor or its memory.
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(std::uint32_t scene_slot, std::uint32_t serial, std::uint32_t index,
-            std::uint32_t generation)
-      : scene_slot_(scene_slot), serial_(serial), index_(index), generation_(generation) {}
+  ObjectRef(detail::SceneAnchor* anchor, std::uint32_t index, std::uint32_t generation)
+      : anchor_(anchor), serial_(anchor->serial), index_(index), generation_(generation) {}
 
   // True while the handle names a living object.
-  [[nodiscard]] bool valid() const;
+  [[nodiscard]] bool valid() const { return live_slot() != nullptr; }
 
-  void set_active(bool active) const;
-  [[nodiscard]] bool active_self() const;
+  // Inline: setting the flag an object already has is the common case (the
+  // unlock pass does it 55 times a frame).
+  void set_active(bool active) const {
+    const detail::ObjectSlot* slot = live_slot();
+    if (slot == nullptr) [[unlikely]]
+      detail::throw_dead(*this);
+    if (slot->active_self != active) detail::switch_active(*this, active);
+  }
+  [[nodiscard]] bool active_self() const {
+    const detail::ObjectSlot* slot = live_slot();
+    if (slot == nullptr) [[unlikely]]
+      detail::throw_dead(*this);
+    return slot->active_self;
+  }
   [[nodiscard]] std::string_view name() const;
   // Destroys the object with its children and behaviours.
   void destroy() const;
 
   // The scene the handle belongs to, or null once that scene has ended.
-  [[nodiscard]] Scene* scene() const;
-  [[nodiscard]] std::uint32_t scene_slot() const { return scene_slot_; }
+  [[nodiscard]] Scene* scene() const {
+    return anchor_ != nullptr && anchor_->serial == serial_ ? anchor_->scene : nullptr;
+  }
   [[nodiscard]] std::uint32_t serial() const { return serial_; }
   [[nodiscard]] std::uint32_t index() const { return index_; }
   [[nodiscard]] std::uint32_t generation() const { return generation_; }
   bool operator==(const ObjectRef&) const = default;
 
  private:
-  std::uint32_t scene_slot_ = 0;
+  [[nodiscard]] const detail::ObjectSlot* live_slot() const {
+    if (anchor_ == nullptr || anchor_->serial != serial_ || index_ >= anchor_->count)
+      return nullptr;
+    const detail::ObjectSlot& slot = anchor_->objects[index_];
+    return slot.alive && slot.generation == generation_ ? &slot : nullptr;
+  }
+
+  detail::SceneAnchor* anchor_ = nullptr;
   std::uint32_t serial_ = 0;  // 0: unassigned
   std::uint32_t index_ = 0;
   std::uint32_t generation_ = 0;
