@@ -46,6 +46,22 @@ TEST(FrameOrder, StagesRunInTheDocumentedOrder) {
                                      "2 a ping", "2 a step 1", "2 a gui"));
 }
 
+// A per-frame call that switches another object off: a later behaviour of
+// that object gets no call in this frame; an earlier one has had its call.
+TEST(FrameOrder, APerFrameCallThatHidesAnObjectStopsItsLaterCallsThatFrame) {
+  const char* hider = R"("tick": true, "target": "victim", "hide_target_each_frame": true)";
+  const char* victim = R"({"name": "victim", "behaviours": [{"class": "Recorder",
+      "fields": {"label": "victim", "tick": true}}]})";
+  Harness after({{"main", scene({recorder("a", hider), victim})}});
+  after.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("0 a created", "0 victim created", "0 a start",
+                                     "0 victim start", "0 a frame", "0 a gui"));
+  Harness before({{"main", scene({victim, recorder("a", hider)})}});
+  before.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("0 victim created", "0 a created", "0 victim start",
+                                     "0 a start", "0 victim frame", "0 a frame", "0 a gui"));
+}
+
 TEST(FrameOrder, AHandlerCalledBeforeTheFirstFrameRunsBetweenCreationAndStart) {
   Harness h({{"main", scene({recorder("a")})}});
   h.engine().post([&] { h.engine().call_handler(h.object("a"), nullptr, "ping"); });

@@ -26,10 +26,15 @@ constexpr HandlerInfo kRecorderHandlers[] = {
     handler<&Recorder::quit_now>("quit_now"),
 };
 constexpr FieldInfo kRecorderFields[] = {
-    field<&Recorder::label>("label"),           field<&Recorder::tick>("tick"),
-    field<&Recorder::delay_ms>("delay_ms"),     field<&Recorder::target>("target"),
-    field<&Recorder::unassigned>("unassigned"), field<&Recorder::items>("items"),
-    field<&Recorder::picture>("picture"),       field<&Recorder::request_on>("request_on"),
+    field<&Recorder::label>("label"),
+    field<&Recorder::tick>("tick"),
+    field<&Recorder::delay_ms>("delay_ms"),
+    field<&Recorder::target>("target"),
+    field<&Recorder::unassigned>("unassigned"),
+    field<&Recorder::items>("items"),
+    field<&Recorder::picture>("picture"),
+    field<&Recorder::request_on>("request_on"),
+    field<&Recorder::hide_target_each_frame>("hide_target_each_frame"),
 };
 constexpr ClassInfo kRecorderInfo =
     describe<Recorder>("Recorder", kRecorderHandlers, kRecorderFields);

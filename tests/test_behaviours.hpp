@@ -26,6 +26,7 @@ class Recorder : public Behaviour {
   TextureRef picture;
   // "created" or "start": sends an ad request from that step.
   std::string request_on;
+  bool hide_target_each_frame = false;
 
   void created() {
     note("created");
@@ -37,6 +38,7 @@ class Recorder : public Behaviour {
   }
   void every_frame() {
     if (tick) note("frame");
+    if (hide_target_each_frame) target.set_active(false);
   }
   void gui();
   void focus_changed(bool focus) { note(focus ? "focus on" : "focus off"); }

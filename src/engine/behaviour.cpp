@@ -17,8 +17,4 @@ void Behaviour::start_task(std::string_view name, Task task) {
   runtime_->start_task(*this, name, std::move(task));
 }
 
-Prefs& Behaviour::prefs() const { return runtime_->prefs(); }
-
-System& Behaviour::system() const { return runtime_->system(); }
-
 }  // namespace zamrosa

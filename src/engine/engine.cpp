@@ -58,13 +58,14 @@ void Engine::run_frame(double now) {
   now_ = now;
   late_calls_ran_ = false;
   try {
-    stage_create();
-    stage_input();
+    // The checks of the stages that are empty in most frames are made here.
+    if (scene_->creation_due()) stage_create();
+    if (!inputs_.empty()) stage_input();
     stage_start();
     stage_every_frame();
-    stage_presses();
-    stage_delayed();
-    stage_tasks();
+    if (!presses_.empty()) stage_presses();
+    if (!delayed_.empty()) stage_delayed();
+    if (!tasks_.empty()) stage_tasks();
     stage_gui();
     stage_end();
   } catch (const QuitSignal&) {
@@ -76,10 +77,12 @@ void Engine::report(std::string_view kind, std::string_view detail) {
   std::string line(kind);
   if (kind != "error") line += " error";
   line += " in ";
-  line += current_class_.empty() ? std::string_view("engine") : current_class_;
-  if (!current_what_.empty()) {
+  const CallName none{};
+  const CallName& call = current_ != nullptr ? *current_ : none;
+  line += call.cls.empty() ? std::string_view("engine") : call.cls;
+  if (!call.what.empty()) {
     line += '.';
-    line += current_what_;
+    line += call.what;
   }
   line += ": ";
   line += detail;
@@ -103,7 +106,9 @@ void Engine::report_exception(const std::exception_ptr& error) {
 }
 
 void Engine::report_current_exception(std::string_view where) {
-  const CallScope scope(*this, current_class_, where.empty() ? current_what_ : where);
+  const CallName outer = current_ != nullptr ? *current_ : CallName{};
+  const CallName name{outer.cls, where.empty() ? outer.what : where};
+  const CallScope scope(*this, name);
   report_exception(std::current_exception());
 }
 
@@ -139,13 +144,47 @@ void Engine::stage_start() {
   });
 }
 
-void Engine::stage_every_frame() {
+void Engine::refresh_calls() {
+  const Scene& s = *scene_;
+  if (calls_serial_ == s.serial() && calls_epoch_ == s.epoch()) return;
+  calls_serial_ = s.serial();
+  calls_epoch_ = s.epoch();
+  const auto fill = [&s](std::vector<FrameCall>& calls, std::span<const std::uint32_t> slots,
+                         HookMember hook, std::string_view what) {
+    calls.clear();
+    for (std::uint32_t pos = 0; pos < slots.size(); ++pos) {
+      const BehaviourState& b = s.behaviours()[slots[pos]];
+      if (b.started && s.usable(b))
+        calls.push_back({b.behaviour->class_info().hooks.*hook,
+                         b.behaviour.get(),
+                         pos,
+                         {b.behaviour->class_info().name, what}});
+    }
+  };
+  fill(every_frame_calls_, s.every_frame(), &Hooks::every_frame, "every_frame");
+  fill(gui_calls_, s.gui(), &Hooks::gui, "gui");
+}
+
+void Engine::run_calls(const std::vector<FrameCall>& calls, std::span<const std::uint32_t> slots,
+                       HookMember hook, std::string_view what) {
   Scene& s = *scene_;
-  for (const auto slot : s.every_frame()) {
-    BehaviourState& b = s.behaviours()[slot];
-    if (!b.started || !s.usable(b)) continue;
-    run_hook(b, b.behaviour->class_info().hooks.every_frame, "every_frame");
+  const std::uint64_t epoch = s.epoch();
+  for (const FrameCall& c : calls) {
+    guarded(c.name, [&c] { c.hook(*c.behaviour); });
+    if (s.epoch() != epoch) [[unlikely]] {
+      // A call changed the scene: the rest are taken as they stand now.
+      for (std::size_t pos = c.pos + 1; pos < slots.size(); ++pos) {
+        BehaviourState& b = s.behaviours()[slots[pos]];
+        if (b.started && s.usable(b)) run_hook(b, b.behaviour->class_info().hooks.*hook, what);
+      }
+      return;
+    }
   }
+}
+
+void Engine::stage_every_frame() {
+  refresh_calls();
+  run_calls(every_frame_calls_, scene_->every_frame(), &Hooks::every_frame, "every_frame");
 }
 
 void Engine::stage_delayed() {
@@ -220,13 +259,9 @@ void Engine::stage_tasks() {
 }
 
 void Engine::stage_gui() {
-  Scene& s = *scene_;
   draws_.clear();
-  for (const auto slot : s.gui()) {
-    BehaviourState& b = s.behaviours()[slot];
-    if (!b.started || !s.usable(b)) continue;
-    run_hook(b, b.behaviour->class_info().hooks.gui, "gui");
-  }
+  refresh_calls();
+  run_calls(gui_calls_, scene_->gui(), &Hooks::gui, "gui");
   if (draws_ != last_draws_) {
     if (events_ != nullptr) {
       std::string detail;
@@ -387,7 +422,8 @@ void Engine::start_task(Behaviour& self, std::string_view name, Task task) {
   // The first step runs now, inside the caller; an error in it ends the caller.
   // Reports made from within the step name the task.
   {
-    const CallScope scope(*this, self.class_info().name, name);
+    const CallName call{self.class_info().name, name};
+    const CallScope scope(*this, call);
     h.resume();
   }
   if (h.promise().error) {

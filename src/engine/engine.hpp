@@ -30,6 +30,12 @@ struct EngineServices {
   PushClient& push;
 };
 
+// The class and call that an error report names.
+struct CallName {
+  std::string_view cls;
+  std::string_view what;
+};
+
 struct Draw {
   Rect rect;
   std::uint32_t picture = 0;
@@ -70,7 +76,13 @@ class Engine final : public Runtime, private SceneListener {
 
   // Runs app code `fn`, reporting any error it raises as `cls.what`.
   template <class F>
-  void guarded(std::string_view cls, std::string_view what, F&& fn);
+  void guarded(std::string_view cls, std::string_view what, F&& fn) {
+    const CallName name{cls, what};
+    guarded(name, std::forward<F>(fn));
+  }
+  // The same for a name that outlives the call.
+  template <class F>
+  void guarded(const CallName& name, F&& fn);
 
   [[nodiscard]] Scene* scene() { return scene_.get(); }
   [[nodiscard]] SceneLibrary& library() { return scenes_; }
@@ -134,22 +146,29 @@ class Engine final : public Runtime, private SceneListener {
   // restores the outer call's name when it ends.
   class CallScope {
    public:
-    CallScope(Engine& engine, std::string_view cls, std::string_view what)
-        : engine_(engine), cls_(engine.current_class_), what_(engine.current_what_) {
-      engine.current_class_ = cls;
-      engine.current_what_ = what;
+    CallScope(Engine& engine, const CallName& name) : engine_(engine), outer_(engine.current_) {
+      engine.current_ = &name;
     }
-    ~CallScope() {
-      engine_.current_class_ = cls_;
-      engine_.current_what_ = what_;
-    }
+    ~CallScope() { engine_.current_ = outer_; }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
    private:
     Engine& engine_;
-    std::string_view cls_, what_;
+    const CallName* outer_;
   };
+
+  // A per-frame or GUI call, resolved when the scene's flags last changed.
+  struct FrameCall {
+    void (*hook)(Behaviour&);
+    Behaviour* behaviour;
+    std::uint32_t pos;  // in the scene's list of those taking the call
+    CallName name;
+  };
+  using HookMember = void (*Hooks::*)(Behaviour&);
+  void refresh_calls();
+  void run_calls(const std::vector<FrameCall>& calls, std::span<const std::uint32_t> slots,
+                 HookMember hook, std::string_view what);
 
   void report(std::string_view kind, std::string_view detail);
   // The one place that turns an error of app code into its report.
@@ -206,12 +225,16 @@ class Engine final : public Runtime, private SceneListener {
   std::optional<BackgroundLoad> background_;
 
   // The call being dispatched, for reports made from inside it.
-  std::string_view current_class_, current_what_;
+  const CallName* current_ = nullptr;
+  // The per-frame and GUI calls of the scene as of its epoch `calls_epoch_`.
+  std::vector<FrameCall> every_frame_calls_, gui_calls_;
+  std::uint32_t calls_serial_ = 0;
+  std::uint64_t calls_epoch_ = 0;
 };
 
 template <class F>
-void Engine::guarded(std::string_view cls, std::string_view what, F&& fn) {
-  const CallScope scope(*this, cls, what);
+void Engine::guarded(const CallName& name, F&& fn) {
+  const CallScope scope(*this, name);
   try {
     fn();
   } catch (const QuitSignal&) {

@@ -136,6 +136,7 @@ void Scene::throw_invalid() {
 
 void Scene::switch_active(std::uint32_t index, bool active) {
   slots_[index].active_self = active;
+  ++epoch_;
   if (active) activation_dirty_ = true;
   listener_.active_changed(*objects_[index].prepared, active);
 }
@@ -143,6 +144,7 @@ void Scene::switch_active(std::uint32_t index, bool active) {
 void Scene::end(BehaviourState& b) {
   if (b.ended) return;
   b.ended = true;
+  ++epoch_;
   listener_.behaviour_ended(b);
 }
 
@@ -157,6 +159,7 @@ void Scene::destroy(const ObjectRef& r) {
     slots_[index].alive = false;
     ++slots_[index].generation;
   }
+  ++epoch_;
   for (auto index : subtree)
     for (auto slot : objects_[index].behaviours) end(behaviours_[slot]);
 }

@@ -63,7 +63,9 @@ class Scene {
   // Unique among the scenes of this process; handles carry it.
   [[nodiscard]] std::uint32_t serial() const { return anchor_->serial; }
 
+  // A handle to the object, or an unassigned one once it is destroyed.
   [[nodiscard]] ObjectRef ref(std::uint32_t index) {
+    if (!slots_[index].alive) return {};
     return {anchor_, index, slots_[index].generation};
   }
   // Whether `ref` names a living object of this scene.
@@ -135,6 +137,9 @@ class Scene {
                 [&](std::uint32_t slot) { call(behaviours_[slot]); });
   }
   [[nodiscard]] bool creation_due() const { return activation_dirty_; }
+  // Changes whenever a flag, an object's life or a behaviour's stage does:
+  // what the engine resolved from them at one epoch holds until the next.
+  [[nodiscard]] std::uint64_t epoch() const { return epoch_; }
   [[nodiscard]] bool first_frame_due() const;
 
  private:
@@ -159,6 +164,7 @@ class Scene {
   std::vector<std::uint32_t> pending_create_, pending_start_;
   // Set when an object was switched on, so that creation calls are due.
   bool activation_dirty_ = true;
+  std::uint64_t epoch_ = 0;
 };
 
 template <class F>
@@ -175,6 +181,7 @@ void Scene::run_pending(std::vector<std::uint32_t>& pending, bool BehaviourState
       continue;
     }
     b.*mark = true;
+    ++epoch_;
     call(slot);
   }
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept),

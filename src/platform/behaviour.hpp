@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "platform/refs.hpp"
+#include "platform/runtime.hpp"
 #include "platform/task.hpp"
 
 namespace zamrosa {
@@ -104,6 +105,7 @@ class Behaviour {
   // Starts `task`, owned by this behaviour's object; its first step runs now.
   void start_task(std::string_view name, Task task);
   [[nodiscard]] Runtime& runtime() const { return *runtime_; }
+  // Inline: per-frame calls reach the store and the system through these.
   [[nodiscard]] Prefs& prefs() const;
   [[nodiscard]] System& system() const;
 
@@ -189,5 +191,8 @@ constexpr ClassInfo describe(std::string_view name, std::span<const HandlerInfo>
                              std::span<const FieldInfo> fields = {}, bool steady = false) {
   return ClassInfo{name, &detail::make<C>, handlers, fields, hooks_of<C>(), nullptr, steady};
 }
+
+inline Prefs& Behaviour::prefs() const { return runtime_->prefs(); }
+inline System& Behaviour::system() const { return runtime_->system(); }
 
 }  // namespace zamrosa

@@ -33,6 +33,10 @@ struct SceneAnchor {
   Scene* scene = nullptr;
 };
 
+// Where an unassigned handle points: no object is in it, so the check needs
+// no separate test for null.
+inline SceneAnchor no_scene;
+
 // Out of line and cold, so that the checks that call them stay small.
 [[noreturn]] void throw_unassigned_list();
 [[noreturn]] void throw_outside(int i, int size);
@@ -74,7 +78,7 @@ class ObjectRef {
 
   // The scene the handle belongs to, or null once that scene has ended.
   [[nodiscard]] Scene* scene() const {
-    return anchor_ != nullptr && anchor_->serial == serial_ ? anchor_->scene : nullptr;
+    return anchor_->serial == serial_ ? anchor_->scene : nullptr;
   }
   [[nodiscard]] std::uint32_t serial() const { return serial_; }
   [[nodiscard]] std::uint32_t index() const { return index_; }
@@ -82,14 +86,16 @@ class ObjectRef {
   bool operator==(const ObjectRef&) const = default;
 
  private:
+  // A destroyed object's slot has a generation no handle made before holds,
+  // and no handle is made to it after (Scene::ref), so the generation alone
+  // tells whether the object lives.
   [[nodiscard]] const detail::ObjectSlot* live_slot() const {
-    if (anchor_ == nullptr || anchor_->serial != serial_ || index_ >= anchor_->count)
-      return nullptr;
+    if (index_ >= anchor_->count || anchor_->serial != serial_) return nullptr;
     const detail::ObjectSlot& slot = anchor_->objects[index_];
-    return slot.alive && slot.generation == generation_ ? &slot : nullptr;
+    return slot.generation == generation_ ? &slot : nullptr;
   }
 
-  detail::SceneAnchor* anchor_ = nullptr;
+  detail::SceneAnchor* anchor_ = &detail::no_scene;
   std::uint32_t serial_ = 0;  // 0: unassigned
   std::uint32_t index_ = 0;
   std::uint32_t generation_ = 0;
@@ -99,21 +105,23 @@ class ObjectRef {
 class ObjectList {
  public:
   ObjectList() = default;
-  explicit ObjectList(std::vector<ObjectRef> items) : assigned_(true), items_(std::move(items)) {}
+  explicit ObjectList(std::vector<ObjectRef> items)
+      : assigned_(true), size_(static_cast<int>(items.size())), items_(std::move(items)) {}
 
   // Raises NullReferenceError for an unassigned list and IndexError past the end.
   [[nodiscard]] const ObjectRef& at(int i) const {
     if (!assigned_) [[unlikely]]
       detail::throw_unassigned_list();
-    if (i < 0 || i >= size()) [[unlikely]]
-      detail::throw_outside(i, size());
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(size_)) [[unlikely]]
+      detail::throw_outside(i, size_);
     return items_[static_cast<std::size_t>(i)];
   }
   [[nodiscard]] bool assigned() const { return assigned_; }
-  [[nodiscard]] int size() const { return static_cast<int>(items_.size()); }
+  [[nodiscard]] int size() const { return size_; }
 
  private:
   bool assigned_ = false;
+  int size_ = 0;  // kept, so that the bound check needs no division
   std::vector<ObjectRef> items_;
 };
 
