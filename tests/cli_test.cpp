@@ -42,7 +42,8 @@ const char* kPanels = R"({"objects": [
   {"name": "host", "behaviours": [
      {"class": "exitbtn", "fields": {"exitTexture": "exitpanel"}},
      {"class": "datainfoact", "fields": {"datainfogm": "info"}}]},
-  {"name": "open", "button": [{"object": "host", "class": "exitbtn", "handler": "exitbtnnew"}]}
+  {"name": "open", "button": [{"object": "host", "class": "exitbtn", "handler": "exitbtnnew"}]},
+  {"name": "hook", "behaviours": [{"class": "NotificationManager"}]}
 ]})";
 
 class Cli : public ::testing::Test {
@@ -76,33 +77,63 @@ struct BadRun {
   const char* script;
   int status;
   const char* message;
+  const char* prefs = nullptr;  // the text of a preferences file to start from
 };
 
 class CliFailure : public Cli, public ::testing::WithParamInterface<BadRun> {};
 
 TEST_P(CliFailure, ExitsWithItsStatusAndAMessage) {
   const BadRun& c = GetParam();
-  const Outcome r = zamrosa(dir, args(c.options), c.script);
+  std::string options = c.options;
+  if (c.prefs != nullptr) {
+    dir.write("prefs.json", c.prefs);
+    options += " --prefs " + (dir.path() / "prefs.json").string();
+  }
+  const Outcome r = zamrosa(dir, args(options), c.script);
   EXPECT_EQ(r.status, c.status) << r.err;
   EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliFailure,
-    ::testing::Values(BadRun{"failed expect", "", "frames 1\nexpect active exitpanel\nframes 1\n",
-                             1, "-:2: expect active exitpanel: \"exitpanel\" is inactive"},
-                      BadRun{"expect pref", "", "expect pref nine 5\n", 1,
-                             "-:1: expect pref nine 5: the key is not stored"},
-                      BadRun{"bad script line", "", "frames 1\nfrobnicate\n", 2,
-                             "-:2: unknown command \"frobnicate\""},
-                      BadRun{"bad count", "", "frames many\n", 2, "-:1: needs a frame count"},
-                      BadRun{"missing target", "", "press nowhere\n", 2,
-                             "-:1: no active object named \"nowhere\""},
-                      BadRun{"handler nobody has", "", "call host nothing\n", 2,
-                             "nothing on \"host\" has a handler \"nothing\""},
-                      BadRun{"bad option", "--fps zero", "frames 1\n", 2, "--fps"},
-                      BadRun{"bad screen", "--screen 10by20", "frames 1\n", 2,
-                             "--screen must be WIDTHxHEIGHT"}),
+    ::testing::Values(
+        // Every kind of expect, false: exit 1 at that line, naming it.
+        BadRun{"failed expect", "", "frames 1\nexpect active exitpanel\nframes 1\n", 1,
+               "-:2: expect active exitpanel: \"exitpanel\" is inactive"},
+        BadRun{"expect inactive", "", "press open\nexpect inactive exitpanel\n", 1,
+               "-:2: expect inactive exitpanel: \"exitpanel\" is active"},
+        BadRun{"expect pref", "", "expect pref nine 5\n", 1,
+               "-:1: expect pref nine 5: the key is not stored"},
+        BadRun{"expect pref other number", "", "frames 1\nexpect pref ten 5\n", 1,
+               "-:2: expect pref ten 5: it holds 4", R"({"ten": 4})"},
+        BadRun{"expect pref none", "", "frames 1\nexpect pref ten none\n", 1,
+               "-:2: expect pref ten none: the key is stored", R"({"ten": 4})"},
+        BadRun{"expect pref text", "", "frames 1\nexpect pref URL_PREFIX \"post\"\n", 1,
+               "-:2: expect pref URL_PREFIX \"post\": it holds \"pre\"",
+               R"({"URL_PREFIX": "pre"})"},
+        BadRun{"expect scene", "", "frames 1\nexpect scene Menu\n", 1,
+               "-:2: expect scene Menu: the current scene is panels"},
+        BadRun{"expect log none logged", "", "frames 1\nexpect log Banner loaded\n", 1,
+               "-:2: expect log Banner loaded: no line was logged since"},
+        BadRun{"expect log another", "",
+               "frames 1\npush message a\nexpect log Received a new message from: b\n", 1,
+               "-:3: expect log Received a new message from: b: the lines logged since were:\n"
+               "  Received a new message from: a"},
+        BadRun{"expect url", "", "frames 1\nexpect url https://example.com/\n", 1,
+               "-:2: expect url https://example.com/: no address was opened"},
+        BadRun{"expect quit", "", "frames 1\nexpect quit\n", 1,
+               "-:2: expect quit: the app did not quit"},
+        BadRun{"expect errors", "", "frames 1\nexpect errors 1\n", 1,
+               "-:2: expect errors 1: 0 error(s) were reported"},
+        BadRun{"bad script line", "", "frames 1\nfrobnicate\n", 2,
+               "-:2: unknown command \"frobnicate\""},
+        BadRun{"bad count", "", "frames many\n", 2, "-:1: needs a frame count"},
+        BadRun{"missing target", "", "press nowhere\n", 2,
+               "-:1: no active object named \"nowhere\""},
+        BadRun{"handler nobody has", "", "call host nothing\n", 2,
+               "nothing on \"host\" has a handler \"nothing\""},
+        BadRun{"bad option", "--fps zero", "frames 1\n", 2, "--fps"},
+        BadRun{"bad screen", "--screen 10by20", "frames 1\n", 2, "--screen must be WIDTHxHEIGHT"}),
     [](const auto& row) { return case_name(row.param.what); });
 
 TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {

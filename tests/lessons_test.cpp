@@ -15,18 +15,20 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// A lesson screen with its pages, the menu screen and a bare ad hub.
-std::string lesson_scene(const SeriesCase& c) {
+// A lesson screen with its pages, the menu screen and a bare ad hub. The
+// list holds one page more than the lesson's N: the handlers count N from
+// their own constant, so that page is never shown.
+std::string lesson_scene(const SeriesCase& c, bool hub = true) {
   using nlohmann::json;
   json pages = json::array();
   json ids = json::array();
-  for (int k = 0; k < c.n; ++k) {
+  for (int k = 0; k <= c.n; ++k) {
     const std::string id = "p" + std::to_string(k);
     pages.push_back({{"name", id}, {"active", k == 0}});
     ids.push_back(id);
   }
   json objects = json::array();
-  objects.push_back({{"name", "alladscallings"}});
+  if (hub) objects.push_back({{"name", "alladscallings"}});
   objects.push_back({{"name", "menu"}});
   objects.push_back({{"name", "screen"}, {"active", false}, {"children", pages}});
   objects.push_back(
@@ -53,10 +55,11 @@ class Series : public ::testing::TestWithParam<SeriesCase> {
       if (s.page == page) out.emplace_back(s.message);
     return out;
   }
-  // The only active page, or -1 when none or several are.
+  // The only active page, or -1 when none or several are; the page past
+  // the N counts too.
   static int shown_page(Harness& h, int n) {
     int shown = -1;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k <= n; ++k) {
       if (!h.active("p" + std::to_string(k))) continue;
       if (shown != -1) return -1;
       shown = k;
@@ -139,6 +142,40 @@ TEST_P(Series, LikeAndMoreOpenTheSameTwoLinksInEveryClass) {
   EXPECT_THAT(h.lines("send"), IsEmpty());
 }
 
+// The order column, row by row. With the hub missing, a request ends its
+// press at the step where it is made: tested before the completion (or
+// return) step, the lesson is still on screen and nothing is stored; tested
+// after it, the lesson has been left and its key stored first.
+TEST_P(Series, WithoutAHubThePressEndsWhereItsRequestIsMade) {
+  const SeriesCase& c = GetParam();
+  struct Press {
+    const char* handler;
+    int page;
+    const std::vector<Sent>& sent;
+    Order order;
+  };
+  std::vector<Press> presses = {{"nextbutton", c.n - 1, c.next, c.next_order}};
+  for (int page = 0; page <= c.leaves_up_to; ++page)
+    presses.push_back({"backbutton", page, c.back, c.back_order});
+  for (const Press& press : presses) {
+    SCOPED_TRACE(std::string(press.handler) + " on page " + std::to_string(press.page));
+    Harness h({{"lesson", lesson_scene(c, false)}});
+    h.call("lesson", c.entry);
+    for (int k = 0; k < press.page; ++k) h.call("lesson", "nextbutton");
+    const auto before = h.lines("error").size();
+    h.call("lesson", press.handler);
+    const Sent* sent = nullptr;
+    for (const Sent& s : press.sent)
+      if (s.page == press.page) sent = &s;
+    const bool ends_before = sent != nullptr && !sent->at_completion && press.order == bef;
+    EXPECT_EQ(h.active("screen"), ends_before);
+    EXPECT_EQ(h.active("menu"), !ends_before);
+    const bool stores = press.handler == std::string("nextbutton") && c.key != nullptr;
+    EXPECT_EQ(h.lines("pref").size(), stores && !ends_before ? 1U : 0U);
+    EXPECT_EQ(h.lines("error").size() - before, sent != nullptr ? 1U : 0U);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(FamilyTable, Series, ::testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.cls); });
 
@@ -180,7 +217,9 @@ std::string selector_scene(int panels, bool hub = true, int unassigned_at = -1) 
   json ids = json::array();
   for (int k = 0; k < panels; ++k) {
     const std::string id = "panel" + std::to_string(k);
-    objects.push_back({{"name", id}, {"active", k == 4}});
+    // Panel 4 is shown at the start; so is panel 11, past the eleven the
+    // selector switches, in a longer list.
+    objects.push_back({{"name", id}, {"active", k == 4 || k == 11}});
     ids.push_back(k == unassigned_at ? json(nullptr) : json(id));
   }
   objects.push_back(
@@ -199,18 +238,20 @@ TEST(Selector, EachHandlerShowsItsPanelAloneAndSendsItsRequest) {
   const std::vector<std::pair<const char*, const char*>> rows = {
       {"first", A}, {"second", A}, {"three", V}, {"four", V}, {"five", A},  {"six", V},
       {"seven", A}, {"eight", V},  {"nine", A},  {"ten", V},  {"eleven", A}};
-  Harness h({{"sel", selector_scene(12)}});
+  Harness h({{"sel", selector_scene(13)}});
   for (std::size_t n = 0; n < rows.size(); ++n) {
     SCOPED_TRACE(rows[n].first);
     h.call("selector", rows[n].first);
-    std::vector<bool> want(12, false);
+    // Entries from 11 on are never touched: 11 stays shown, 12 hidden.
+    std::vector<bool> want(13, false);
     want[n] = true;
-    want[11] = h.active("panel11");  // entries from 11 on are never touched
-    EXPECT_EQ(panel_flags(h, 12), want);
+    want[11] = true;
+    EXPECT_EQ(panel_flags(h, 13), want);
     EXPECT_EQ(h.lines("send").back(),
               std::to_string(h.engine().frame() - 1) + " alladscallings " + rows[n].second);
   }
-  EXPECT_FALSE(h.active("panel11"));  // authored inactive, still so
+  EXPECT_TRUE(h.active("panel11"));  // as authored
+  EXPECT_FALSE(h.active("panel12"));
   h.call("selector", "first");
   h.call("selector", "first");  // pressed twice: still shown, sent twice
   EXPECT_TRUE(h.active("panel0"));

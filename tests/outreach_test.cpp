@@ -187,9 +187,22 @@ TEST(PushHook, ASecondInstanceDoublesEveryLine) {
               ElementsAre("Received a new message from: a", "Received a new message from: a"));
 }
 
-TEST(PushHook, ShortTokensShowOnlyTheirLength) {
-  EXPECT_EQ(redact_token("abc123"), "[redacted, 6 characters]");
-  EXPECT_EQ(redact_token(""), "");
+TEST(PushHook, ATokenShowsItsLengthAndFromSixteenCharactersOnItsLastFour) {
+  const struct {
+    std::string token;
+    const char* shown;
+  } rows[] = {
+      {"", ""},
+      {"abc123", "[redacted, 6 characters]"},
+      {"abcdefgh", "[redacted, 8 characters]"},
+      {"abcdefghijklmno", "[redacted, 15 characters]"},
+      {"abcdefghijklmnop", "[redacted, 16 characters, ending \"mnop\"]"},
+      {"abcdefghijklmnopq", "[redacted, 17 characters, ending \"nopq\"]"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.token.size()) + " characters");
+    EXPECT_EQ(redact_token(row.token), row.shown);
+  }
 }
 
 }  // namespace

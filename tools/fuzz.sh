@@ -5,8 +5,8 @@
 # script fuzzers for FUZZ_SECONDS each (30 by default), the preferences one,
 # whose reader is small, for FUZZ_PREFS_SECONDS (a third of that, at least 5).
 # Prints what each run covered; exits non-zero on any crash, leak, time-out
-# or finding of a fuzzer's own checks. Inputs that failed are kept in
-# build/fuzz/findings/ for a look.
+# or finding of a fuzzer's own checks. Inputs that failed, and the failing
+# run's log, are kept in build/fuzz/findings/FUZZER/ for a look, and named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,7 +51,7 @@ for name in fuzz_scene fuzz_script fuzz_prefs; do
       echo "   ${#kept[@]} kept inputs pass"
     else
       echo "   FAILED: a kept input fails again"
-      tail -n 40 "$work/$name-regressions.log"
+      tail -n 40 "$work/$name-regressions.log" || true
       status=1
     fi
   fi
@@ -67,19 +67,34 @@ for name in fuzz_scene fuzz_script fuzz_prefs; do
     outcome="FAILED"
     status=1
   fi
+  # A failing input is copied out first: the work folder goes at exit, and a
+  # fuzzer that fails on a seed leaves none of the status lines read below.
+  if [ "$outcome" = FAILED ]; then
+    mkdir -p "$findings/$name"
+    cp "$work/$name.log" "$findings/$name/$name.log"
+    shopt -s nullglob
+    failing=("$work/artifacts-$name"/*)
+    shopt -u nullglob
+    [ "${#failing[@]}" -gt 0 ] && cp "${failing[@]}" "$findings/$name/"
+  fi
   # libFuzzer's status lines from the seeds and at the end: edges (cov) and
-  # features (ft) of the code reached, and the corpus grown.
-  grep -E '^#[0-9]+.*INITED' "$work/$name.log" | head -n 1 | sed -e 's/^/   seeds: /'
-  grep -E '^#[0-9]+' "$work/$name.log" | tail -n 1 | sed -e 's/^/   end:   /'
+  # features (ft) of the code reached, and the corpus grown. Each may be
+  # missing (a failure on a seed, a run cut short): say so and go on.
+  seeds_line=$(grep -E '^#[0-9]+.*INITED' "$work/$name.log" | head -n 1 || true)
+  end_line=$(grep -E '^#[0-9]+' "$work/$name.log" | tail -n 1 || true)
+  echo "   seeds: ${seeds_line:-(not all seeds ran)}"
+  echo "   end:   ${end_line:-(none)}"
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' \
-    "$work/$name.log" | sed -e 's/^stat::/   /'
+    "$work/$name.log" | sed -e 's/^stat::/   /' || true
   echo "   $outcome"
   if [ "$outcome" = FAILED ]; then
-    grep -B 5 -A 40 -E 'ERROR:|runtime error|: finding:|terminate' \
-      "$work/$name.log" | head -n 80
-    mkdir -p "$findings/$name"
-    cp "$work/artifacts-$name"/* "$findings/$name/" 2>/dev/null || true
-    echo "   failing inputs kept in $findings/$name/"
+    grep -B 5 -A 40 -E 'ERROR:|runtime error|: finding:|terminate|deadly signal' \
+      "$work/$name.log" | head -n 80 || true
+    if [ "${#failing[@]}" -gt 0 ]; then
+      for f in "${failing[@]}"; do echo "   failing input kept: $findings/$name/$(basename "$f")"; done
+    else
+      echo "   the fuzzer wrote no failing input; its log is kept: $findings/$name/$name.log"
+    fi
   fi
 done
 
