@@ -25,29 +25,22 @@ void loadingpagess::request() {
   start_task("loadingfall", loadingfall());
 }
 
-Task loadingpagess::admobsadss() {
+Task loadingpagess::admobsadss() { return wait_frames(kShowAfterFrames, &loadingpagess::show); }
+
+Task loadingpagess::loadingfall() { return wait_frames(kVeilFrames, &loadingpagess::clear_veil); }
+
+Task loadingpagess::wait_frames(int frames, void (loadingpagess::*then)()) {
+  // The first step sets the counter to 0; each later one, a frame apart,
+  // adds 1, so `then` runs `frames` frames after the request.
   int counter = 0;
   co_await wait_seconds(0);
-  for (;;) {
-    if (++counter >= kShowAfterFrames) {
-      send(kInterstitialUnit, "ShowInterstitial");
-      co_return;
-    }
-    co_await wait_seconds(0);
-  }
+  while (++counter < frames) co_await wait_seconds(0);
+  (this->*then)();
 }
 
-Task loadingpagess::loadingfall() {
-  int counter = 0;
-  co_await wait_seconds(0);
-  for (;;) {
-    if (++counter >= kVeilFrames) {
-      loadingbool = false;
-      co_return;
-    }
-    co_await wait_seconds(0);
-  }
-}
+void loadingpagess::show() { send(kInterstitialUnit, "ShowInterstitial"); }
+
+void loadingpagess::clear_veil() { loadingbool = false; }
 
 void loadingpagess::gui() {
   if (!loadingbool) return;

@@ -23,6 +23,10 @@ class loadingpagess : public Behaviour {
   void request();
   Task admobsadss();
   Task loadingfall();
+  // A task that counts `frames` frames from its first step, then runs `then`.
+  Task wait_frames(int frames, void (loadingpagess::*then)());
+  void show();
+  void clear_veil();
 };
 
 // Two behaviours of the advertising subsystem that carry no logic.
