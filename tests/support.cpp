@@ -106,9 +106,10 @@ std::vector<std::string> Harness::lines(const std::string& kind) const {
   for (const auto& line : lines()) {
     const auto space = line.find(' ');
     const auto rest = line.substr(space + 1);
-    if (rest == kind || rest.rfind(kind + " ", 0) == 0)
-      out.push_back(line.substr(0, space) +
-                    (rest.size() > kind.size() ? " " + rest.substr(kind.size() + 1) : ""));
+    if (rest != kind && rest.rfind(kind + " ", 0) != 0) continue;
+    std::string entry = line.substr(0, space);
+    if (rest.size() > kind.size()) entry.append(rest, kind.size(), std::string::npos);
+    out.push_back(std::move(entry));
   }
   return out;
 }
