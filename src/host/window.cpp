@@ -1,7 +1,5 @@
 #include "host/window.hpp"
 
-#include "host/desktop_system.hpp"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -25,6 +23,7 @@
 #include "engine/registry.hpp"
 #include "host/catalogue.hpp"
 #include "host/desktop_java.hpp"
+#include "host/desktop_system.hpp"
 #include "host/push_client.hpp"
 #include "host/push_socket.hpp"
 #include "host/test_ads.hpp"
@@ -558,7 +557,7 @@ int run_window(const WindowOptions& options) {
     library.emplace(options.scenes, classes);
     library->prepare_all();
   } catch (const SceneError& e) {
-    std::cerr << "zamrosa: " << e.what() << '\n';
+    for (const auto& problem : e.problems()) std::cerr << "zamrosa: " << problem << '\n';
     return 2;
   }
 
