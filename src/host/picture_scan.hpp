@@ -18,7 +18,10 @@ namespace zamrosa {
 inline constexpr std::uintmax_t kPictureMaxBytes = 2U << 20U;  // 2 MiB
 inline constexpr std::int64_t kPngMaxPixels = 2048 * 2048;
 // Numbers in an SVG's text: every point of a path is two.
-inline constexpr std::size_t kSvgMaxNumbers = 20000;
+inline constexpr std::size_t kSvgMaxNumbers = 2000;
+// What one paint spends making new pictures and captions before it leaves
+// the rest to the next paint.
+inline constexpr double kMakeBudgetSeconds = 0.05;
 
 // Why the picture cannot be drawn in good time, or is not a picture of the
 // kind its name says (".svg" an SVG drawing, anything else a PNG); none

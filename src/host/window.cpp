@@ -337,7 +337,10 @@ void WindowHost::idle(double now) {
   std::optional<double> due = engine_.next_due();
   if (const auto load = standins_.next_due()) due = due ? std::min(*due, *load) : *load;
   int timeout = -1;
-  if (due) timeout = static_cast<int>(std::clamp(std::ceil((*due - now) * 1000), 0.0, 1e9));
+  if (redraw_)
+    timeout = 0;  // a paint left things to draw
+  else if (due)
+    timeout = static_cast<int>(std::clamp(std::ceil((*due - now) * 1000), 0.0, 1e9));
   if (SDL_IsScreenSaverEnabled() == SDL_FALSE)
     timeout = timeout < 0 ? kAwakeWaitMillis : std::min(timeout, kAwakeWaitMillis);
   SDL_Event event;
@@ -352,7 +355,7 @@ void WindowHost::paint() {
       engine_.scene()->object_at(pressed_->object->index()).prepared->button)
     pressed = pressed_->object->index();
   painter_.paint(engine_, standins_, pressed);
-  redraw_ = false;
+  redraw_ = painter_.behind();
 }
 
 void WindowHost::pace() {
