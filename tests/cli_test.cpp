@@ -229,9 +229,13 @@ TEST(Check, EveryProblemOfEveryFileInOneRun) {
         main + ": object \"a\" (objects[0]): \"active\" must be true or false",
         main + ": object \"b\" (objects[1]), behaviours[0]: unknown behaviour class \"Nope\"",
         second + ": object \"c\" (objects[0]): \"rect\" width and height must not be negative",
-        second + ": object \"d\" (objects[1]), button[0], \"object\": no object with id \"ghost\""})
-    EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
-  EXPECT_NE(r.out.find(dir.string() + ": 5 errors, 0 warnings\n"), std::string::npos) << r.out;
+        second + ": object \"d\" (objects[1]), button[0], \"object\": no object with id \"ghost\"",
+        // What could be read of a file with problems is checked further.
+        main + ": object \"e\" (objects[2]), behaviours[0] (exitbtn): field \"exitTexture\" is "
+               "unassigned; exitbtn always uses it",
+        main + ": scene \"main\": has no way on", second + ": scene \"second\": shows nothing"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_NE(r.out.find(dir.string() + ": 9 errors, 0 warnings\n"), std::string::npos) << r.out;
 }
 
 // The folder given with --scenes is the one checked, as the one given after

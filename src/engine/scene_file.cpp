@@ -431,7 +431,7 @@ class Reader {
     // Every behaviour first, so that a button may bind to an object later in the file.
     for (std::size_t i = 0; i < sources_.size(); ++i) behaviours(static_cast<std::uint32_t>(i));
     for (std::size_t i = 0; i < sources_.size(); ++i) bindings(static_cast<std::uint32_t>(i));
-    if (!problems_.empty()) throw SceneError(std::move(problems_));
+    if (!problems_.empty()) throw SceneError(problems_);
   }
 
  private:
@@ -443,7 +443,23 @@ class Reader {
       problems_.insert(problems_.end(), e.problems().begin(), e.problems().end());
     }
   }
+  // The same, for a step of the object `index`.
+  template <class Step>
+  void attempt(std::uint32_t index, const Step& step) {
+    const std::size_t before = problems_.size();
+    attempt(step);
+    if (problems_.size() > before) troubled_.push_back(index);
+  }
 
+ public:
+  [[nodiscard]] std::vector<std::uint32_t> troubled() const {
+    std::vector<std::uint32_t> out = troubled_;
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+
+ private:
   [[noreturn]] void fail(const std::string& place, const std::string& problem) const {
     throw SceneError(file_.string() + ": " + place + ": " + problem);
   }
@@ -485,7 +501,7 @@ class Reader {
     // A bad id leaves the name as the id, so that references to the
     // object do not add problems of their own.
     std::string_view id = name->text();
-    attempt([&] {
+    attempt(index, [&] {
       if (const auto v = j.find("id")) {
         if (!v->is_string() || v->text().empty()) fail(here, "\"id\" must be a text");
         if (!explicit_ids_.insert(v->text()).second)
@@ -497,44 +513,44 @@ class Reader {
     if (ids.count++ == 0) ids.first = index;
 
     // `o` may move as children are added: each step indexes afresh.
-    attempt([&] {
+    attempt(index, [&] {
       if (const auto v = j.find("active")) {
         if (!v->is_boolean()) fail(here, "\"active\" must be true or false");
         out_.objects[index].active = v->boolean();
       }
     });
-    attempt([&] {
+    attempt(index, [&] {
       if (const auto v = j.find("rect")) out_.objects[index].rect = read_rect(*v, here);
     });
-    attempt([&] {
+    attempt(index, [&] {
       if (const auto v = j.find("color")) out_.objects[index].color = read_color(*v, here);
     });
-    attempt([&] {
+    attempt(index, [&] {
       if (const auto v = j.find("picture")) {
         const std::int32_t picture_index = picture(*v, Place(here, ", \"picture\""));
         out_.objects[index].picture = picture_index;
       }
     });
-    attempt([&] {
+    attempt(index, [&] {
       if (const auto v = j.find("text")) {
         if (!v->is_string()) fail(here, "\"text\" must be a text");
         out_.objects[index].text = v->string();
       }
     });
-    attempt([&] {
+    attempt(index, [&] {
       if (const auto v = j.find("textSize")) {
         if (!v->is_number() || v->number<double>() <= 0 || v->number<double>() > 1)
           fail(here, "\"textSize\" must be a number above 0 and at most 1");
         out_.objects[index].text_size = v->number<float>();
       }
     });
-    attempt([&] {
+    attempt(index, [&] {
       if (const auto v = j.find("button")) {
         if (!v->is_array()) fail(here, "\"button\" must be a list of bindings (it may be empty)");
         out_.objects[index].button = true;
       }
     });
-    attempt([&] {
+    attempt(index, [&] {
       if (const auto v = j.find("behaviours"); v && !v->is_array())
         fail(here, "\"behaviours\" must be a list");
     });
@@ -628,7 +644,8 @@ class Reader {
     const JsonValue& j = sources_[index];
     // Not a list: already reported.
     if (const auto list = j.find("behaviours"); list && list->is_array()) {
-      for (std::size_t b = 0; b < list->size(); ++b) attempt([&] { behaviour(index, b, *list); });
+      for (std::size_t b = 0; b < list->size(); ++b)
+        attempt(index, [&] { behaviour(index, b, *list); });
     }
   }
 
@@ -648,7 +665,7 @@ class Reader {
       if (!fields->is_object()) fail(place, "\"fields\" must be an object");
       const Place of_class(place, " (", info->name, ")");
       for (std::size_t m = 0; m < fields->size(); ++m) {
-        attempt([&] {
+        attempt(index, [&] {
           const std::string_view name = fields->key(m);
           const Place fplace(of_class, ", field \"", name, "\"");
           const FieldInfo* f = info->find_field(name);
@@ -667,7 +684,7 @@ class Reader {
     const Place here = object_place(index);
     if (const auto list = j.find("button"); list && list->is_array()) {
       for (std::size_t b = 0; b < list->size(); ++b)
-        attempt([&] {
+        attempt(index, [&] {
           PreparedBinding made = binding((*list)[b], Place(here, ", button", {}, {}, b));
           out_.objects[index].on_click.push_back(made);
         });
@@ -743,6 +760,7 @@ class Reader {
   const std::filesystem::path& content_;
   PreparedScene& out_;
   std::vector<std::string> problems_;
+  std::vector<std::uint32_t> troubled_;  // objects a problem was found in
   std::unordered_map<std::string_view, std::int32_t> picture_index_;  // by the path as written
   std::vector<JsonValue> sources_;
   // Ids are views of the tree's texts, which outlive the reader.
@@ -789,13 +807,26 @@ std::shared_ptr<const PreparedScene> prepare_scene_text(std::string_view text,
   const std::filesystem::path folder =
       content.empty() ? content_folder(file.parent_path().empty() ? "." : file.parent_path())
                       : content;
-  Reader(file, classes, folder, *scene).read(JsonValue(doc, 0));
-  scene->by_name.resize(scene->objects.size());
-  for (std::uint32_t i = 0; i < scene->by_name.size(); ++i) scene->by_name[i] = i;
-  std::stable_sort(scene->by_name.begin(), scene->by_name.end(),
-                   [&objects = scene->objects](std::uint32_t a, std::uint32_t b) {
-                     return objects[a].name < objects[b].name;
-                   });
+  const auto index_names = [&scene] {
+    scene->by_name.resize(scene->objects.size());
+    for (std::uint32_t i = 0; i < scene->by_name.size(); ++i) scene->by_name[i] = i;
+    std::stable_sort(scene->by_name.begin(), scene->by_name.end(),
+                     [&objects = scene->objects](std::uint32_t a, std::uint32_t b) {
+                       return objects[a].name < objects[b].name;
+                     });
+  };
+  Reader reader(file, classes, folder, *scene);
+  try {
+    reader.read(JsonValue(doc, 0));
+  } catch (SceneError& e) {
+    // Problems past the top level leave a scene that can still be looked into.
+    if (!scene->objects.empty()) {
+      index_names();
+      e.set_partial({scene, reader.troubled()});
+    }
+    throw;
+  }
+  index_names();
   return scene;
 }
 

@@ -20,15 +20,27 @@ namespace zamrosa {
 
 // A scene file or scene list that cannot be used; the message names the
 // file, the place in it and the problem.
+struct PreparedScene;
+
 // A file with several problems gives them all, one line each.
 class SceneError : public std::runtime_error {
  public:
+  // What could be read of a scene file despite its problems, for
+  // `zamrosa check` to look further into; never run. `troubled` are the
+  // objects a problem was found in.
+  struct Partial {
+    std::shared_ptr<const PreparedScene> scene;
+    std::vector<std::uint32_t> troubled;
+  };
+
   explicit SceneError(const std::string& problem)
       : std::runtime_error(problem), problems_{problem} {}
   explicit SceneError(std::vector<std::string> problems)
       : std::runtime_error(joined(problems)), problems_(std::move(problems)) {}
 
   [[nodiscard]] const std::vector<std::string>& problems() const { return problems_; }
+  [[nodiscard]] const Partial& partial() const { return partial_; }
+  void set_partial(Partial partial) { partial_ = std::move(partial); }
 
  private:
   static std::string joined(const std::vector<std::string>& lines) {
@@ -37,6 +49,7 @@ class SceneError : public std::runtime_error {
     return out;
   }
   std::vector<std::string> problems_;
+  Partial partial_;
 };
 
 // Whether `path`, once its links are followed, lies inside `folder` (which

@@ -16,14 +16,23 @@ constexpr float kEdgeSlack = 1e-4F;
 
 class Checker {
  public:
+  // The behaviours of `troubled` objects, which the loader found problems
+  // in, are not looked into: what is missing there has been told.
   Checker(const SceneLibrary& library, const PreparedScene& scene, const CheckTools& tools,
-          std::set<std::string>& pictures_seen, std::ostream& out)
-      : library_(library), scene_(scene), tools_(tools), pictures_seen_(pictures_seen), out_(out) {}
+          std::set<std::string>& pictures_seen, std::ostream& out,
+          const std::vector<std::uint32_t>& troubled = {})
+      : library_(library),
+        scene_(scene),
+        tools_(tools),
+        pictures_seen_(pictures_seen),
+        out_(out),
+        troubled_(troubled.begin(), troubled.end()) {}
 
   CheckCounts run() {
     for (std::uint32_t i = 0; i < scene_.objects.size(); ++i) {
       const auto& object = scene_.objects[i];
-      for (std::size_t b = 0; b < object.behaviours.size(); ++b) check_behaviour(i, b);
+      if (troubled_.count(i) == 0)
+        for (std::size_t b = 0; b < object.behaviours.size(); ++b) check_behaviour(i, b);
       check_on_screen(i);
       check_caption(i);
     }
@@ -280,6 +289,7 @@ class Checker {
   const CheckTools& tools_;
   std::set<std::string>& pictures_seen_;
   std::ostream& out_;
+  std::set<std::uint32_t> troubled_;
   CheckCounts counts_;
 };
 
@@ -309,6 +319,13 @@ CheckCounts check_scenes(const std::filesystem::path& dir, const ClassRegistry& 
     } catch (const SceneError& e) {
       for (const auto& p : e.problems()) out << p << '\n';
       counts.errors += static_cast<int>(e.problems().size());
+      // What could be read is checked too, so that one run tells all.
+      if (const auto& partial = e.partial(); partial.scene) {
+        const CheckCounts more =
+            Checker(*library, *partial.scene, tools, pictures_seen, out, partial.troubled).run();
+        counts.errors += more.errors;
+        counts.warnings += more.warnings;
+      }
     }
   }
   return counts;
