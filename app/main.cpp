@@ -1,5 +1,6 @@
 // The `zamrosa` command: the app in a window, or headless under a script.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -59,7 +60,7 @@ int run_headless(const zamrosa::HeadlessOptions& options, const std::string& scr
     std::cerr << "zamrosa: " << e.what() << '\n';
     return kUsageError;
   } catch (const zamrosa::SceneError& e) {
-    std::cerr << "zamrosa: " << e.what() << '\n';
+    for (const auto& problem : e.problems()) std::cerr << "zamrosa: " << problem << '\n';
     return kUsageError;
   }
 }
@@ -100,9 +101,10 @@ int main(int argc, char** argv) {
   push->add_option("SENDER", sender, "The sender of the message")->required();
 #endif
 
-  auto* check = app.add_subcommand("check", "Check scene content and report what would fail at run time");
-  std::string check_dir = scenes;
-  check->add_option("DIR", check_dir, "The scenes folder (default: the app's own)");
+  auto* check =
+      app.add_subcommand("check", "Check scene content and report what would fail at run time");
+  std::string check_dir;
+  check->add_option("DIR", check_dir, "The scenes folder (default: --scenes, or the app's own)");
 
   try {
     app.parse(argc, argv);
@@ -114,9 +116,29 @@ int main(int argc, char** argv) {
   }
 
   if (check->parsed()) {
-    const int findings = zamrosa::check_scenes(check_dir, zamrosa::app_classes(), std::cout);
-    if (findings == 0) std::cout << check_dir << ": no findings\n";
-    return findings == 0 ? 0 : 1;
+    // The folder given either way is the one checked; given both ways, they must agree.
+    const bool scenes_given = app.count("--scenes") > 0;
+    if (check_dir.empty()) {
+      check_dir = scenes;
+    } else if (scenes_given && std::filesystem::path(check_dir).lexically_normal() !=
+                                   std::filesystem::path(scenes).lexically_normal()) {
+      std::cerr << "zamrosa: check: --scenes " << scenes << " and DIR " << check_dir
+                << " name two folders; give one\n";
+      return kUsageError;
+    }
+#ifdef ZAMROSA_WINDOW
+    const zamrosa::CheckTools tools = zamrosa::window_check_tools();
+#else
+    const zamrosa::CheckTools tools;
+#endif
+    const auto counts = zamrosa::check_scenes(check_dir, zamrosa::app_classes(), std::cout, tools);
+    if (counts.errors == 0 && counts.warnings == 0)
+      std::cout << check_dir << ": no findings\n";
+    else
+      std::cout << check_dir << ": " << counts.errors
+                << (counts.errors == 1 ? " error, " : " errors, ") << counts.warnings
+                << (counts.warnings == 1 ? " warning\n" : " warnings\n");
+    return counts.errors == 0 ? 0 : 1;
   }
 
   zamrosa::ScreenSize size;

@@ -172,6 +172,8 @@ namespace {
 struct CheckCase {
   const char* fixture;  // a folder of tests/check
   const char* finding;
+  int status = 1;              // 1 for an error, 0 for a warning alone
+  const char* name = nullptr;  // the case's name when not the fixture's
 };
 
 class Check : public ::testing::TestWithParam<CheckCase> {};
@@ -181,9 +183,16 @@ TEST_P(Check, EachKindOfFindingNamesFileAndPlaceAndExitsOne) {
   TempDir out;
   const auto dir = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "tests" / "check" / c.fixture;
   const Outcome r = zamrosa(out, "check " + dir.string(), "");
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, c.status) << r.out;
   EXPECT_NE(r.out.find((dir / "main.json").string() + ": "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(c.finding), std::string::npos) << r.out;
+  // A warning is told as one, an error is not.
+  const auto at = r.out.find(c.finding);
+  ASSERT_NE(at, std::string::npos);
+  const auto before = r.out.rfind('\n', at);
+  const auto start = before == std::string::npos ? 0 : before + 1;
+  const std::string line = r.out.substr(start, r.out.find('\n', at) - start);
+  EXPECT_EQ(line.find(": warning: ") != std::string::npos, c.status == 0) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,14 +211,79 @@ INSTANTIATE_TEST_SUITE_P(
                   "(MainMenu): loads the scene \"level1\", which the scene list lacks"},
         CheckCase{"unreachable_lesson", "(Second): no button of the selector opens this lesson"},
         CheckCase{"missing_lookup",
-                  "(First): looks up \"alladscallings\", which this scene does not hold"}),
-    [](const auto& row) { return std::string(row.param.fixture); });
+                  "(First): looks up \"alladscallings\", which this scene does not hold"},
+        CheckCase{"unassigned_field",
+                  "(First): field \"menuPage\" is unassigned; First always uses it"},
+        CheckCase{"no_next_button",
+                  "(First): no button shown in its field \"thisPage\" (\"screen\") turns its "
+                  "pages (nextbutton)"},
+        CheckCase{"empty_scene", "main.json: scene \"main\": shows nothing"},
+        CheckCase{"no_way_on", "main.json: scene \"main\": has no way on"},
+        CheckCase{"off_screen_button",
+                  "object \"lost\" (objects[4]): the button lies outside the screen"},
+        CheckCase{"long_caption",
+                  "object \"crowded\" (objects[4]): warning: the caption does not fit its "
+                  "rectangle at 405x720",
+                  0},
+        CheckCase{"not_a_picture", "photo.png is not a PNG picture; the window draws nothing"},
+        CheckCase{"costly_picture",
+                  "poster.png is 10000x10000 pixels; a PNG picture may have at most 4194304 (it "
+                  "would take too long to draw)"},
+        CheckCase{"outside_content",
+                  "object \"leak\" (objects[4]), \"picture\": picture "
+                  "\"../../../../../../../../etc/passwd\" lies outside the content folder"},
+        CheckCase{"outside_content",
+                  "scenes.json: scenes[1]: scene file \"/etc/hostname\" lies outside the content "
+                  "folder",
+                  1, "outside_content_scene_list"}),
+    [](const auto& row) {
+      return std::string(row.param.name != nullptr ? row.param.name : row.param.fixture);
+    });
 
 TEST(Check, TheShippedScenesPass) {
   TempDir out;
   const auto dir = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "scenes";
   const Outcome r = zamrosa(out, "check " + dir.string(), "");
   EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, dir.string() + ": no findings\n");
+}
+
+TEST(Check, EveryProblemOfEveryFileInOneRun) {
+  TempDir out;
+  const auto dir = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "tests" / "check" / "several_errors";
+  const Outcome r = zamrosa(out, "check " + dir.string(), "");
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::string main = (dir / "main.json").string();
+  const std::string second = (dir / "second.json").string();
+  for (const std::string& line :
+       {main + ": object \"a\" (objects[0]): unknown key \"colour\"",
+        main + ": object \"a\" (objects[0]): \"active\" must be true or false",
+        main + ": object \"b\" (objects[1]), behaviours[0]: unknown behaviour class \"Nope\"",
+        second + ": object \"c\" (objects[0]): \"rect\" width and height must not be negative",
+        second + ": object \"d\" (objects[1]), button[0], \"object\": no object with id \"ghost\"",
+        // What could be read of a file with problems is checked further.
+        main + ": object \"e\" (objects[2]), behaviours[0] (exitbtn): field \"exitTexture\" is "
+               "unassigned; exitbtn always uses it",
+        main + ": scene \"main\": has no way on", second + ": scene \"second\": shows nothing"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_NE(r.out.find(dir.string() + ": 9 errors, 0 warnings\n"), std::string::npos) << r.out;
+}
+
+// The folder given with --scenes is the one checked, as the one given after
+// check is; two different folders are refused.
+TEST(Check, TheScenesOptionNamesTheFolderChecked) {
+  TempDir out;
+  const auto fixture = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "tests" / "check";
+  const auto bad = (fixture / "no_way_on").string();
+  Outcome r = zamrosa(out, "--scenes " + bad + " check", "");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("has no way on"), std::string::npos) << r.out;
+  r = zamrosa(out, "--scenes " + bad + " check " + bad, "");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("has no way on"), std::string::npos) << r.out;
+  r = zamrosa(out, "--scenes " + bad + " check " + (fixture / "empty_scene").string(), "");
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.err.find("name two folders"), std::string::npos) << r.err;
 }
 
 }  // namespace

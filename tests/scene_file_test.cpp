@@ -2,7 +2,9 @@
 // problem; a field left out or null is allowed.
 #include "engine/scene_file.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -102,6 +104,115 @@ TEST(SceneFile, FieldsLeftOutOrNullStayUnassigned) {
   EXPECT_EQ(std::get<std::vector<std::int32_t>>(fields["pages"]),
             (std::vector<std::int32_t>{-1, 0}));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(fields["menuPage"]));
+}
+
+// The content folder is the one holding scenes/ and assets/: a picture or a
+// scene file that leads out of it, by "..", by an absolute path or through a
+// link, is refused by the loader itself, not only by the checker.
+struct OutsidePath {
+  const char* what;
+  const char* picture;
+};
+
+const OutsidePath kOutside[] = {
+    {"up and out", "../../secret.png"},
+    {"absolute", "/etc/passwd"},
+    {"the process's environment", "/proc/self/environ"},
+    {"through a link", "../assets/link.png"},
+};
+
+class PicturePath : public ::testing::TestWithParam<OutsidePath> {
+ protected:
+  void SetUp() override {
+    dir.write("secret.png", "not for the app");
+    dir.write("content/assets/ok.png", "a picture");
+    ASSERT_EQ(::symlink((dir.path() / "secret.png").c_str(),
+                        (dir.path() / "content" / "assets" / "link.png").c_str()),
+              0);
+  }
+  void scene_with(const std::string& picture) {
+    const std::string text = R"({"objects": [{"name": "a", "picture": ")" + picture + R"("}]})";
+    dir.write("content/scenes/main.json", text);
+    dir.write("content/scenes/scenes.json",
+              R"({"scenes": [{"name": "main", "file": "main.json"}]})");
+  }
+  TempDir dir;
+};
+
+TEST_P(PicturePath, LeavingTheContentFolderIsRefused) {
+  scene_with(GetParam().picture);
+  const ClassRegistry classes = test_classes();
+  SceneLibrary library(dir.path() / "content" / "scenes", classes);
+  try {
+    library.prepare_all();
+    FAIL() << "accepted " << GetParam().picture;
+  } catch (const SceneError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("main.json: object \"a\" (objects[0]), \"picture\": picture \"" +
+                           std::string(GetParam().picture) + "\" lies outside the content folder"),
+              std::string::npos)
+        << message;
+  }
+}
+
+TEST_F(PicturePath, InsideTheContentFolderIsKeptResolved) {
+  scene_with("../assets/ok.png");
+  const ClassRegistry classes = test_classes();
+  SceneLibrary library(dir.path() / "content" / "scenes", classes);
+  const auto scene = library.prepare(0);
+  ASSERT_EQ(scene->pictures.size(), 1U);
+  EXPECT_EQ(scene->pictures[0],
+            std::filesystem::canonical(dir.path() / "content" / "assets" / "ok.png").string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PicturePath, ::testing::ValuesIn(kOutside),
+                         [](const auto& row) { return case_name(row.param.what); });
+
+TEST(SceneList, AFileOutsideTheContentFolderIsRefused) {
+  TempDir dir;
+  dir.write("secret.json", R"({"objects": []})");
+  dir.write("content/scenes/scenes.json",
+            R"({"scenes": [{"name": "Start", "file": "../../secret.json"}]})");
+  const ClassRegistry classes = test_classes();
+  try {
+    SceneLibrary library(dir.path() / "content" / "scenes", classes);
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("scenes.json: scenes[0]: scene file \"../../secret.json\" lies outside "
+                           "the content folder"),
+              std::string::npos)
+        << message;
+  }
+}
+
+// An author fixing a file one problem per run would run it once per problem.
+TEST(SceneFile, EveryProblemIsToldAtOnce) {
+  TempDir dir;
+  write_scenes(dir, {{"main", R"({"objects": [
+      {"name": "a", "active": "yes", "colour": "#fff", "rect": [0, 0, -1, 1]},
+      {"name": "b", "behaviours": [{"class": "Nope"},
+                                   {"class": "exitbtn", "fields": {"exitTexture": "ghost"}}]},
+      {"name": "c", "button": [{"object": "b", "class": "exitbtn", "handler": "nothing"}]}]})"}});
+  const ClassRegistry classes = test_classes();
+  SceneLibrary library(dir.path(), classes);
+  try {
+    library.prepare_all();
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    const std::string file = (dir.path() / "main.json").string();
+    EXPECT_THAT(
+        e.problems(),
+        ::testing::UnorderedElementsAre(
+            file + ": object \"a\" (objects[0]): unknown key \"colour\"",
+            file + ": object \"a\" (objects[0]): \"active\" must be true or false",
+            file + ": object \"a\" (objects[0]): \"rect\" width and height must not be negative",
+            file + ": object \"b\" (objects[1]), behaviours[0]: unknown behaviour class \"Nope\"",
+            file + ": object \"b\" (objects[1]), behaviours[1] (exitbtn), field \"exitTexture\": "
+                   "no object with id \"ghost\"",
+            file + ": object \"c\" (objects[2]), button[0]: class exitbtn has no handler "
+                   "\"nothing\""));
+  }
 }
 
 }  // namespace

@@ -241,8 +241,8 @@ def menu_scene():
     # Authored active: the menu hides it before its first frame.
     rows = column(0.15, 0.3, 0.7, 0.09, 0.03, 3)
     second = node("Second panel", "menu.second", [0, 0, 1, 1], color=C["bg"], children=[
-        text("Heading", "menu.second.heading", [0.1, 0.15, 0.8, 0.06], MENU_TEXT["choose"],
-             0.035),
+        text("Heading", "menu.second.heading", [0.05, 0.15, 0.9, 0.06], MENU_TEXT["choose"],
+             0.03),
         button("Lessons", "menu.lessons", rows[0], "Lessons",
                [bind("home", "MainMenu", "startbutton")], size=0.035),
         button("Exercise pictures", "menu.pictures", rows[1], "Exercise pictures",

@@ -46,9 +46,12 @@ inline constexpr FieldInfo loadingpagess_fields[] = {
     field<&loadingpagess::loadingbool>("loadingbool"),
 };
 // Steady: the GUI pass draws from loadingbool alone.
+// The veil is drawn with every request.
+inline constexpr FieldNeed loadingpagess_needs[] = {{"loadingtex"}};
 inline constexpr ClassInfo loadingpagess_info =
     describe<loadingpagess>("loadingpagess", loadingpagess_handlers, loadingpagess_fields, true)
-        .finding(kFindsUnits);
+        .finding(kFindsUnits)
+        .needing(loadingpagess_needs);
 
 inline constexpr ClassInfo fbinterstitial_info = describe<fbinterstitial>("fbinterstitial");
 inline constexpr HandlerInfo removeads_handlers[] = {handler<&removeads::removeadss>("removeadss")};

@@ -413,20 +413,50 @@ constexpr int kMaxDepth = 64;
 
 class Reader {
  public:
-  Reader(const std::filesystem::path& file, const ClassRegistry& classes, PreparedScene& out)
-      : file_(file), classes_(classes), out_(out) {}
+  Reader(const std::filesystem::path& file, const ClassRegistry& classes,
+         const std::filesystem::path& content, PreparedScene& out)
+      : file_(file), classes_(classes), content_(content), out_(out) {}
 
+  // Reads the whole file, then throws with every problem found, so that an
+  // author sees them all in one run. A problem loses only the part it is in
+  // (a key, a field, a binding, an object that cannot be named).
   void read(const JsonValue& root) {
     if (!root.is_object()) fail("the top level", "must be an object with \"objects\"");
-    only_keys(root, {"objects"}, "the top level");
+    attempt([&] { only_keys(root, {"objects"}, "the top level"); });
     const auto objects = root.find("objects");
     if (!objects || !objects->is_array())
       fail("the top level", "\"objects\" must be a list of objects");
     for (std::size_t i = 0; i < objects->size(); ++i)
-      collect((*objects)[i], -1, "objects[" + std::to_string(i) + "]", 1);
+      attempt([&] { collect((*objects)[i], -1, "objects[" + std::to_string(i) + "]", 1); });
     // Every behaviour first, so that a button may bind to an object later in the file.
     for (std::size_t i = 0; i < sources_.size(); ++i) behaviours(static_cast<std::uint32_t>(i));
     for (std::size_t i = 0; i < sources_.size(); ++i) bindings(static_cast<std::uint32_t>(i));
+    if (!problems_.empty()) throw SceneError(problems_);
+  }
+
+ private:
+  template <class Step>
+  void attempt(const Step& step) {
+    try {
+      step();
+    } catch (const SceneError& e) {
+      problems_.insert(problems_.end(), e.problems().begin(), e.problems().end());
+    }
+  }
+  // The same, for a step of the object `index`.
+  template <class Step>
+  void attempt(std::uint32_t index, const Step& step) {
+    const std::size_t before = problems_.size();
+    attempt(step);
+    if (problems_.size() > before) troubled_.push_back(index);
+  }
+
+ public:
+  [[nodiscard]] std::vector<std::uint32_t> troubled() const {
+    std::vector<std::uint32_t> out = troubled_;
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
   }
 
  private:
@@ -439,12 +469,12 @@ class Reader {
 
   template <class Where>
   void only_keys(const JsonValue& j, std::initializer_list<std::string_view> keys,
-                 const Where& place) const {
+                 const Where& place) {
     for (std::size_t m = 0; m < j.size(); ++m) {
       const std::string_view key = j.key(m);
       bool known = false;
       for (auto k : keys) known = known || key == k;
-      if (!known) fail(place, "unknown key \"" + std::string(key) + "\"");
+      if (!known) attempt([&] { fail(place, "unknown key \"" + std::string(key) + "\""); });
     }
   }
 
@@ -468,48 +498,71 @@ class Reader {
                "behaviours", "children"},
               here);
 
+    // A bad id leaves the name as the id, so that references to the
+    // object do not add problems of their own.
     std::string_view id = name->text();
-    if (const auto v = j.find("id")) {
-      if (!v->is_string() || v->text().empty()) fail(here, "\"id\" must be a text");
-      id = v->text();
-      if (!explicit_ids_.insert(id).second)
-        fail(here, "id \"" + std::string(id) + "\" is used twice");
-    }
+    attempt(index, [&] {
+      if (const auto v = j.find("id")) {
+        if (!v->is_string() || v->text().empty()) fail(here, "\"id\" must be a text");
+        if (!explicit_ids_.insert(v->text()).second)
+          fail(here, "id \"" + v->string() + "\" is used twice");
+        id = v->text();
+      }
+    });
     Ids& ids = ids_[id];
     if (ids.count++ == 0) ids.first = index;
 
-    if (const auto v = j.find("active")) {
-      if (!v->is_boolean()) fail(here, "\"active\" must be true or false");
-      o.active = v->boolean();
-    }
-    if (const auto v = j.find("rect")) o.rect = read_rect(*v, here);
-    if (const auto v = j.find("color")) o.color = read_color(*v, here);
-    if (const auto v = j.find("picture")) {
-      const std::int32_t picture_index = picture(*v, Place(here, ", \"picture\""));
-      out_.objects[index].picture = picture_index;
-    }
-    if (const auto v = j.find("text")) {
-      if (!v->is_string()) fail(here, "\"text\" must be a text");
-      out_.objects[index].text = v->string();
-    }
-    if (const auto v = j.find("textSize")) {
-      if (!v->is_number() || v->number<double>() <= 0 || v->number<double>() > 1)
-        fail(here, "\"textSize\" must be a number above 0 and at most 1");
-      out_.objects[index].text_size = v->number<float>();
-    }
-    if (const auto v = j.find("button")) {
-      if (!v->is_array()) fail(here, "\"button\" must be a list of bindings (it may be empty)");
-      out_.objects[index].button = true;
-    }
-    if (const auto v = j.find("behaviours"); v && !v->is_array())
-      fail(here, "\"behaviours\" must be a list");
+    // `o` may move as children are added: each step indexes afresh.
+    attempt(index, [&] {
+      if (const auto v = j.find("active")) {
+        if (!v->is_boolean()) fail(here, "\"active\" must be true or false");
+        out_.objects[index].active = v->boolean();
+      }
+    });
+    attempt(index, [&] {
+      if (const auto v = j.find("rect")) out_.objects[index].rect = read_rect(*v, here);
+    });
+    attempt(index, [&] {
+      if (const auto v = j.find("color")) out_.objects[index].color = read_color(*v, here);
+    });
+    attempt(index, [&] {
+      if (const auto v = j.find("picture")) {
+        const std::int32_t picture_index = picture(*v, Place(here, ", \"picture\""));
+        out_.objects[index].picture = picture_index;
+      }
+    });
+    attempt(index, [&] {
+      if (const auto v = j.find("text")) {
+        if (!v->is_string()) fail(here, "\"text\" must be a text");
+        out_.objects[index].text = v->string();
+      }
+    });
+    attempt(index, [&] {
+      if (const auto v = j.find("textSize")) {
+        if (!v->is_number() || v->number<double>() <= 0 || v->number<double>() > 1)
+          fail(here, "\"textSize\" must be a number above 0 and at most 1");
+        out_.objects[index].text_size = v->number<float>();
+      }
+    });
+    attempt(index, [&] {
+      if (const auto v = j.find("button")) {
+        if (!v->is_array()) fail(here, "\"button\" must be a list of bindings (it may be empty)");
+        out_.objects[index].button = true;
+      }
+    });
+    attempt(index, [&] {
+      if (const auto v = j.find("behaviours"); v && !v->is_array())
+        fail(here, "\"behaviours\" must be a list");
+    });
     if (const auto children = j.find("children")) {
       if (!children->is_array()) fail(here, "\"children\" must be a list");
       if (depth >= kMaxDepth && children->size() > 0)
         fail(here, "children nest deeper than " + std::to_string(kMaxDepth) + " levels");
       for (std::size_t i = 0; i < children->size(); ++i)
-        collect((*children)[i], static_cast<std::int32_t>(index),
-                place + ".children[" + std::to_string(i) + "]", depth + 1);
+        attempt([&] {
+          collect((*children)[i], static_cast<std::int32_t>(index),
+                  place + ".children[" + std::to_string(i) + "]", depth + 1);
+        });
     }
   }
 
@@ -550,18 +603,29 @@ class Reader {
     return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : std::uint8_t{255}};
   }
 
-  // A picture path, relative to the scene file's folder; it must exist.
+  // A picture path, relative to the scene file's folder; it must exist and,
+  // its links followed, lie inside the content folder. The path kept is the
+  // one resolved, so that the file drawn is the file checked.
   std::int32_t picture(const JsonValue& v, const Place& here) {
     if (!v.is_string() || v.text().empty()) fail(here, "must be a picture path");
-    const auto path = (file_.parent_path() / v.text()).lexically_normal();
+    if (auto it = picture_index_.find(v.text()); it != picture_index_.end()) return it->second;
     std::error_code ec;
+    const auto path = std::filesystem::weakly_canonical(file_.parent_path() / v.text(), ec);
+    if (ec || !inside_folder(content_, path))
+      fail(here,
+           "picture \"" + v.string() + "\" lies outside the content folder " + content_.string());
     if (!std::filesystem::is_regular_file(path, ec))
       fail(here, "picture \"" + v.string() + "\" does not exist");
     const auto text = path.string();
-    for (std::size_t i = 0; i < out_.pictures.size(); ++i)
-      if (out_.pictures[i] == text) return static_cast<std::int32_t>(i);
-    out_.pictures.push_back(text);
-    return static_cast<std::int32_t>(out_.pictures.size() - 1);
+    std::int32_t found = -1;
+    for (std::size_t i = 0; i < out_.pictures.size() && found < 0; ++i)
+      if (out_.pictures[i] == text) found = static_cast<std::int32_t>(i);
+    if (found < 0) {
+      out_.pictures.push_back(text);
+      found = static_cast<std::int32_t>(out_.pictures.size() - 1);
+    }
+    picture_index_.emplace(v.text(), found);
+    return found;
   }
 
   std::uint32_t object_id(const JsonValue& v, const Place& here) const {
@@ -578,31 +642,38 @@ class Reader {
   // Pass two: behaviours and their fields.
   void behaviours(std::uint32_t index) {
     const JsonValue& j = sources_[index];
+    // Not a list: already reported.
+    if (const auto list = j.find("behaviours"); list && list->is_array()) {
+      for (std::size_t b = 0; b < list->size(); ++b)
+        attempt(index, [&] { behaviour(index, b, *list); });
+    }
+  }
+
+  void behaviour(std::uint32_t index, std::size_t b, const JsonValue& list) {
+    const JsonValue entry = list[b];
     const Place here = object_place(index);
-    if (const auto list = j.find("behaviours")) {
-      for (std::size_t b = 0; b < list->size(); ++b) {
-        const JsonValue entry = (*list)[b];
-        const Place place(here, ", behaviours", {}, {}, b);
-        if (!entry.is_object()) fail(place, "must be an object with \"class\"");
-        only_keys(entry, {"class", "fields"}, place);
-        const auto cls = entry.find("class");
-        if (!cls || !cls->is_string()) fail(place, "needs a \"class\" text");
-        const ClassInfo* info = classes_.find(cls->text());
-        if (info == nullptr) fail(place, "unknown behaviour class \"" + cls->string() + "\"");
-        PreparedBehaviour& pb = out_.objects[index].behaviours.emplace_back();
-        pb.cls = info;
-        if (const auto fields = entry.find("fields")) {
-          if (!fields->is_object()) fail(place, "\"fields\" must be an object");
-          const Place of_class(place, " (", info->name, ")");
-          for (std::size_t m = 0; m < fields->size(); ++m) {
-            const std::string_view name = fields->key(m);
-            const Place fplace(of_class, ", field \"", name, "\"");
-            const FieldInfo* f = info->find_field(name);
-            if (f == nullptr)
-              fail(fplace, "class " + std::string(info->name) + " has no such field");
-            pb.fields.push_back({f, field_value(*f, fields->value(m), fplace)});
-          }
-        }
+    const Place place(here, ", behaviours", {}, {}, b);
+    if (!entry.is_object()) fail(place, "must be an object with \"class\"");
+    only_keys(entry, {"class", "fields"}, place);
+    const auto cls = entry.find("class");
+    if (!cls || !cls->is_string()) fail(place, "needs a \"class\" text");
+    const ClassInfo* info = classes_.find(cls->text());
+    if (info == nullptr) fail(place, "unknown behaviour class \"" + cls->string() + "\"");
+    PreparedBehaviour& pb = out_.objects[index].behaviours.emplace_back();
+    pb.cls = info;
+    if (const auto fields = entry.find("fields")) {
+      if (!fields->is_object()) fail(place, "\"fields\" must be an object");
+      const Place of_class(place, " (", info->name, ")");
+      for (std::size_t m = 0; m < fields->size(); ++m) {
+        attempt(index, [&] {
+          const std::string_view name = fields->key(m);
+          const Place fplace(of_class, ", field \"", name, "\"");
+          const FieldInfo* f = info->find_field(name);
+          if (f == nullptr) fail(fplace, "class " + std::string(info->name) + " has no such field");
+          FieldValue value = field_value(*f, fields->value(m), fplace);
+          // The list of behaviours does not grow while its fields are read.
+          out_.objects[index].behaviours.back().fields.push_back({f, std::move(value)});
+        });
       }
     }
   }
@@ -611,10 +682,12 @@ class Reader {
   void bindings(std::uint32_t index) {
     const JsonValue& j = sources_[index];
     const Place here = object_place(index);
-    if (const auto list = j.find("button")) {
+    if (const auto list = j.find("button"); list && list->is_array()) {
       for (std::size_t b = 0; b < list->size(); ++b)
-        out_.objects[index].on_click.push_back(
-            binding((*list)[b], Place(here, ", button", {}, {}, b)));
+        attempt(index, [&] {
+          PreparedBinding made = binding((*list)[b], Place(here, ", button", {}, {}, b));
+          out_.objects[index].on_click.push_back(made);
+        });
     }
   }
 
@@ -654,7 +727,7 @@ class Reader {
     fail(place, "has an unknown kind");
   }
 
-  PreparedBinding binding(const JsonValue& v, const Place& place) const {
+  PreparedBinding binding(const JsonValue& v, const Place& place) {
     if (!v.is_object()) fail(place, "must be {\"object\", \"class\", \"handler\"}");
     only_keys(v, {"object", "class", "handler"}, place);
     const auto obj = v.find("object");
@@ -684,7 +757,11 @@ class Reader {
 
   const std::filesystem::path& file_;
   const ClassRegistry& classes_;
+  const std::filesystem::path& content_;
   PreparedScene& out_;
+  std::vector<std::string> problems_;
+  std::vector<std::uint32_t> troubled_;  // objects a problem was found in
+  std::unordered_map<std::string_view, std::int32_t> picture_index_;  // by the path as written
   std::vector<JsonValue> sources_;
   // Ids are views of the tree's texts, which outlive the reader.
   std::unordered_map<std::string_view, Ids> ids_;
@@ -693,10 +770,31 @@ class Reader {
 
 }  // namespace
 
+bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto resolved = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto f = folder.begin();
+  auto p = resolved.begin();
+  for (; f != folder.end(); ++f, ++p) {
+    if (f->empty()) continue;  // a trailing separator
+    if (p == resolved.end() || *p != *f) return false;
+  }
+  return true;
+}
+
+std::filesystem::path content_folder(const std::filesystem::path& scenes_dir) {
+  std::error_code ec;
+  auto dir = std::filesystem::weakly_canonical(std::filesystem::absolute(scenes_dir, ec), ec);
+  if (dir.filename().empty()) dir = dir.parent_path();  // "scenes/" is "scenes"
+  return dir.has_parent_path() ? dir.parent_path() : dir;
+}
+
 std::shared_ptr<const PreparedScene> prepare_scene_text(std::string_view text,
                                                         const std::filesystem::path& file,
                                                         std::string name,
-                                                        const ClassRegistry& classes) {
+                                                        const ClassRegistry& classes,
+                                                        const std::filesystem::path& content) {
   const JsonDoc doc = read_json(text, file);
   auto scene = std::make_shared<PreparedScene>();
   scene->name = std::move(name);
@@ -706,43 +804,85 @@ std::shared_ptr<const PreparedScene> prepare_scene_text(std::string_view text,
   scene->objects.reserve(static_cast<std::size_t>(
       std::count_if(doc.nodes.begin(), doc.nodes.end(),
                     [](const JsonNode& n) { return n.kind == JsonKind::object; })));
-  Reader(file, classes, *scene).read(JsonValue(doc, 0));
-  scene->by_name.resize(scene->objects.size());
-  for (std::uint32_t i = 0; i < scene->by_name.size(); ++i) scene->by_name[i] = i;
-  std::stable_sort(scene->by_name.begin(), scene->by_name.end(),
-                   [&objects = scene->objects](std::uint32_t a, std::uint32_t b) {
-                     return objects[a].name < objects[b].name;
-                   });
+  const std::filesystem::path folder =
+      content.empty() ? content_folder(file.parent_path().empty() ? "." : file.parent_path())
+                      : content;
+  const auto index_names = [&scene] {
+    scene->by_name.resize(scene->objects.size());
+    for (std::uint32_t i = 0; i < scene->by_name.size(); ++i) scene->by_name[i] = i;
+    std::stable_sort(scene->by_name.begin(), scene->by_name.end(),
+                     [&objects = scene->objects](std::uint32_t a, std::uint32_t b) {
+                       return objects[a].name < objects[b].name;
+                     });
+  };
+  Reader reader(file, classes, folder, *scene);
+  try {
+    reader.read(JsonValue(doc, 0));
+  } catch (SceneError& e) {
+    // Problems past the top level leave a scene that can still be looked into.
+    if (!scene->objects.empty()) {
+      index_names();
+      e.set_partial({scene, reader.troubled()});
+    }
+    throw;
+  }
+  index_names();
   return scene;
 }
 
 std::shared_ptr<const PreparedScene> prepare_scene(const std::filesystem::path& file,
-                                                   std::string name, const ClassRegistry& classes) {
-  return prepare_scene_text(read_file(file), file, std::move(name), classes);
+                                                   std::string name, const ClassRegistry& classes,
+                                                   const std::filesystem::path& content) {
+  return prepare_scene_text(read_file(file), file, std::move(name), classes, content);
 }
 
 SceneLibrary::SceneLibrary(std::filesystem::path dir, const ClassRegistry& classes)
-    : dir_(std::move(dir)), classes_(classes) {
+    : dir_(std::move(dir)), content_(content_folder(dir_)), classes_(classes) {
+  std::vector<std::string> problems;
+  read_list(problems);
+  if (!problems.empty()) throw SceneError(std::move(problems));
+}
+
+SceneLibrary::SceneLibrary(std::filesystem::path dir, const ClassRegistry& classes,
+                           std::vector<std::string>& problems)
+    : dir_(std::move(dir)), content_(content_folder(dir_)), classes_(classes) {
+  read_list(problems);
+}
+
+void SceneLibrary::read_list(std::vector<std::string>& problems) {
   const auto list_file = dir_ / "scenes.json";
   const json root = parse_json(read_file(list_file), list_file);
-  const auto fail = [&](const std::string& place, const std::string& problem) {
-    throw SceneError(list_file.string() + ": " + place + ": " + problem);
+  const auto message = [&](const std::string& place, const std::string& problem) {
+    return list_file.string() + ": " + place + ": " + problem;
   };
   if (!root.is_object() || !root.contains("scenes") || !root["scenes"].is_array())
-    fail("the top level", "must be {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
+    throw SceneError(
+        message("the top level", "must be {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}"));
   const json& scenes = root["scenes"];
-  if (scenes.empty()) fail("\"scenes\"", "must list at least the start scene");
+  if (scenes.empty()) throw SceneError(message("\"scenes\"", "must list at least the start scene"));
   for (std::size_t i = 0; i < scenes.size(); ++i) {
     const std::string place = "scenes[" + std::to_string(i) + "]";
     const json& s = scenes[i];
+    // An entry with no name cannot be kept, even as unusable: nothing
+    // could load it by name.
     if (!s.is_object() || !s.contains("name") || !s.contains("file") || !s["name"].is_string() ||
-        !s["file"].is_string())
-      fail(place, "needs a \"name\" and a \"file\" text");
-    SceneEntry entry{s["name"].get<std::string>(), dir_ / s["file"].get<std::string>()};
-    if (index_of(entry.name)) fail(place, "scene name \"" + entry.name + "\" is used twice");
+        !s["file"].is_string()) {
+      problems.push_back(message(place, "needs a \"name\" and a \"file\" text"));
+      continue;
+    }
+    const auto file = s["file"].get<std::string>();
+    SceneEntry entry{s["name"].get<std::string>(), dir_ / file, {}};
+    if (index_of(entry.name)) {
+      problems.push_back(message(place, "scene name \"" + entry.name + "\" is used twice"));
+      continue;
+    }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(entry.file, ec))
-      fail(place, "scene file \"" + s["file"].get<std::string>() + "\" does not exist");
+    if (!inside_folder(content_, entry.file))
+      entry.problem = message(place, "scene file \"" + file +
+                                         "\" lies outside the content folder " + content_.string());
+    else if (!std::filesystem::is_regular_file(entry.file, ec))
+      entry.problem = message(place, "scene file \"" + file + "\" does not exist");
+    if (!entry.problem.empty()) problems.push_back(entry.problem);
     entries_.push_back(std::move(entry));
   }
   cache_.resize(entries_.size());
@@ -759,7 +899,8 @@ std::shared_ptr<const PreparedScene> SceneLibrary::prepare(int index) {
     std::lock_guard lock(mutex_);
     if (cache_.at(index)) return cache_[index];
   }
-  auto scene = prepare_scene(entries_.at(index).file, entries_[index].name, classes_);
+  if (!entries_.at(index).problem.empty()) throw SceneError(entries_[index].problem);
+  auto scene = prepare_scene(entries_[index].file, entries_[index].name, classes_, content_);
   std::lock_guard lock(mutex_);
   cache_[index] = scene;
   return scene;

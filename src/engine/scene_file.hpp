@@ -20,10 +20,45 @@ namespace zamrosa {
 
 // A scene file or scene list that cannot be used; the message names the
 // file, the place in it and the problem.
+struct PreparedScene;
+
+// A file with several problems gives them all, one line each.
 class SceneError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // What could be read of a scene file despite its problems, for
+  // `zamrosa check` to look further into; never run. `troubled` are the
+  // objects a problem was found in.
+  struct Partial {
+    std::shared_ptr<const PreparedScene> scene;
+    std::vector<std::uint32_t> troubled;
+  };
+
+  explicit SceneError(const std::string& problem)
+      : std::runtime_error(problem), problems_{problem} {}
+  explicit SceneError(std::vector<std::string> problems)
+      : std::runtime_error(joined(problems)), problems_(std::move(problems)) {}
+
+  [[nodiscard]] const std::vector<std::string>& problems() const { return problems_; }
+  [[nodiscard]] const Partial& partial() const { return partial_; }
+  void set_partial(Partial partial) { partial_ = std::move(partial); }
+
+ private:
+  static std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += (out.empty() ? "" : "\n") + line;
+    return out;
+  }
+  std::vector<std::string> problems_;
+  Partial partial_;
 };
+
+// Whether `path`, once its links are followed, lies inside `folder` (which
+// is already canonical). Content may read nothing outside its own folder.
+bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path);
+
+// The content folder of a scenes folder: the folder holding it, since the
+// scenes reach their pictures in "../assets".
+std::filesystem::path content_folder(const std::filesystem::path& scenes_dir);
 
 struct Color {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -76,30 +111,42 @@ struct PreparedScene {
   std::vector<std::uint32_t> by_name;
 };
 
-// Reads and checks one scene file.
+// Reads and checks one scene file; its pictures must lie inside `content`
+// (by default the content folder of the file's own folder). Throws a
+// SceneError with every problem the file has.
 std::shared_ptr<const PreparedScene> prepare_scene(const std::filesystem::path& file,
-                                                   std::string name, const ClassRegistry& classes);
+                                                   std::string name, const ClassRegistry& classes,
+                                                   const std::filesystem::path& content = {});
 // The same, from text already read (`file` names it in messages).
 std::shared_ptr<const PreparedScene> prepare_scene_text(std::string_view text,
                                                         const std::filesystem::path& file,
                                                         std::string name,
-                                                        const ClassRegistry& classes);
+                                                        const ClassRegistry& classes,
+                                                        const std::filesystem::path& content = {});
 
 struct SceneEntry {
   std::string name;
   std::filesystem::path file;
+  std::string problem;  // why the entry cannot be used; empty when it can
 };
 
 // The ordered scene list of a scenes folder ("scenes.json") and a cache of
 // the prepared scenes. Safe to use from a preparing thread.
 class SceneLibrary {
  public:
+  // Throws a SceneError with every problem of the list.
   SceneLibrary(std::filesystem::path dir, const ClassRegistry& classes);
+  // Keeps the problems of the list's entries in `problems` instead, and
+  // the entries with them, unusable (for `zamrosa check`, which goes on to
+  // the other files). A list that cannot be read at all still throws.
+  SceneLibrary(std::filesystem::path dir, const ClassRegistry& classes,
+               std::vector<std::string>& problems);
 
   [[nodiscard]] int size() const { return static_cast<int>(entries_.size()); }
   [[nodiscard]] const SceneEntry& entry(int index) const { return entries_.at(index); }
   [[nodiscard]] std::optional<int> index_of(std::string_view name) const;
   [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
+  [[nodiscard]] const std::filesystem::path& content() const { return content_; }
 
   // Throws SceneError for a bad file.
   std::shared_ptr<const PreparedScene> prepare(int index);
@@ -107,7 +154,10 @@ class SceneLibrary {
   void prepare_all();
 
  private:
+  void read_list(std::vector<std::string>& problems);
+
   std::filesystem::path dir_;
+  std::filesystem::path content_;  // canonical
   const ClassRegistry& classes_;
   std::vector<SceneEntry> entries_;
   std::mutex mutex_;

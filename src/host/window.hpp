@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "host/check.hpp"
+
 namespace zamrosa {
 
 struct WindowOptions {
@@ -22,6 +24,10 @@ struct WindowOptions {
 // Runs the app until it quits or its window is closed. Returns the exit
 // status: 0, 1 when the window cannot be opened, 2 for a bad scene file.
 int run_window(const WindowOptions& options);
+
+// What `zamrosa check` needs of the window: picture decoding and caption
+// measuring, with the window's own libraries and font.
+CheckTools window_check_tools();
 
 // `zamrosa push SENDER`: hands a push message to the running app. Returns
 // 0 once the app took it, 1 (with a message) when it refused it or none runs.

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/cache_trim.hpp"
+#include "host/caption_layout.hpp"
+#include "host/picture_scan.hpp"
+
 namespace zamrosa {
 namespace {
 
@@ -48,61 +52,6 @@ Color caption_color(const Scene& scene, std::uint32_t index) {
   return is_dark(kBackdrop) ? kLightText : kDarkText;
 }
 
-int text_width(TTF_Font* font, const std::string& text) {
-  int w = 0;
-  TTF_SizeUTF8(font, text.c_str(), &w, nullptr);
-  return w;
-}
-
-// A word wider than the line (a web address) broken between letters.
-std::vector<std::string> break_word(TTF_Font* font, const std::string& word, int width) {
-  std::vector<std::string> pieces(1);
-  for (std::size_t at = 0; at < word.size();) {
-    std::size_t next = at + 1;
-    while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
-    const std::string letter = word.substr(at, next - at);
-    if (!pieces.back().empty() && text_width(font, pieces.back() + letter) > width)
-      pieces.emplace_back();
-    pieces.back() += letter;
-    at = next;
-  }
-  return pieces;
-}
-
-// Greedy word wrap at `width` pixels; a line feed always breaks.
-std::vector<std::string> wrap_lines(TTF_Font* font, const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find('\n', start);
-    const std::string paragraph = text.substr(start, end - start);
-    std::string line;
-    for (std::size_t at = 0; at <= paragraph.size();) {
-      std::size_t space = paragraph.find(' ', at);
-      if (space == std::string::npos) space = paragraph.size();
-      const std::string word = paragraph.substr(at, space - at);
-      at = space + 1;
-      const std::string longer = line.empty() ? word : line + " " + word;
-      if (text_width(font, longer) <= width) {
-        line = longer;
-        continue;
-      }
-      if (!line.empty()) lines.push_back(line);
-      line = word;
-      if (text_width(font, word) > width) {
-        auto pieces = break_word(font, word, width);
-        line = pieces.back();
-        pieces.pop_back();
-        lines.insert(lines.end(), pieces.begin(), pieces.end());
-      }
-    }
-    lines.push_back(line);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, std::string font_file)
@@ -135,6 +84,8 @@ void Painter::paint(Engine& engine, const StandIns& standins,
   }
   screen_ = {w, h};
   ++stamp_;
+  paint_start_ = SDL_GetPerformanceCounter();
+  behind_ = false;
 
   SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
   SDL_RenderClear(renderer_);
@@ -225,6 +176,17 @@ void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect) {
                        svg ? static_cast<int>(std::lround(rect.h)) : 0};
   auto it = pictures_.find(key);
   if (it == pictures_.end()) {
+    // A picture too costly to decode is drawn as absent, said once.
+    auto scan = scanned_.find(path);
+    if (scan == scanned_.end()) scan = scanned_.emplace(path, picture_problem(path)).first;
+    if (scan->second) {
+      if (reported_.insert(path).second)
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot draw %s: it %s", path.c_str(),
+                     scan->second->c_str());
+      pictures_.emplace(key, Cached{}).first->second.used = stamp_;
+      return;
+    }
+    if (out_of_time()) return;
     SDL_Surface* surface = nullptr;
     if (svg) {
       if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
@@ -255,6 +217,7 @@ void Painter::text(const std::string& caption, float size, const Rect& rect, Col
                     std::max(1, static_cast<int>(std::lround(rect.w))), rgba(color)};
   auto it = texts_.find(key);
   if (it == texts_.end()) {
+    if (out_of_time()) return;
     Cached made;
     made.texture = make_text(key.text, key.size, key.wrap, color, made.width, made.height);
     it = texts_.emplace(key, made).first;
@@ -267,6 +230,14 @@ void Painter::text(const std::string& caption, float size, const Rect& rect, Col
                       rect.y + (rect.h - static_cast<float>(c.height)) / 2,
                       static_cast<float>(c.width), static_cast<float>(c.height)};
   SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+}
+
+bool Painter::out_of_time() {
+  if (behind_) return true;
+  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - paint_start_) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+  behind_ = spent >= kMakeBudgetSeconds;
+  return behind_;
 }
 
 SDL_Texture* Painter::make_text(const std::string& caption, int size, int wrap, Color color,
@@ -319,15 +290,11 @@ TTF_Font* Painter::font(int size) {
 
 template <class Key>
 void Painter::trim(std::map<Key, Cached>& cache, std::size_t keep, bool all) {
-  // Least recently drawn first; what this paint drew stays unless `all`.
-  while (cache.size() > keep) {
-    auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
-      return a.second.used < b.second.used;
-    });
-    if (oldest->second.used == stamp_ && !all) return;
-    if (oldest->second.texture != nullptr) SDL_DestroyTexture(oldest->second.texture);
-    cache.erase(oldest);
-  }
+  trim_least_recent(
+      cache, keep, stamp_, all, [](const Cached& c) { return c.used; },
+      [](Cached& c) {
+        if (c.texture != nullptr) SDL_DestroyTexture(c.texture);
+      });
 }
 
 }  // namespace zamrosa

@@ -32,6 +32,9 @@ class Painter {
   void paint(Engine& engine, const StandIns& standins, std::optional<std::uint32_t> pressed);
   // Forgets every texture, for when the renderer has lost them.
   void drop_textures();
+  // Whether the last paint left pictures or captions out for want of time:
+  // the next paint makes more of them.
+  [[nodiscard]] bool behind() const { return behind_; }
 
  private:
   struct PictureKey {
@@ -63,6 +66,8 @@ class Painter {
   SDL_Texture* make_text(const std::string& text, int size, int wrap, Color color, int& width,
                          int& height);
   TTF_Font* font(int size);
+  // Whether this paint has spent its time for making new textures.
+  bool out_of_time();
   // Keeps at most `keep` entries of `cache`, the ones drawn last.
   template <class Key>
   void trim(std::map<Key, Cached>& cache, std::size_t keep, bool all = false);
@@ -74,7 +79,10 @@ class Painter {
   std::map<PictureKey, Cached> pictures_;
   std::map<TextKey, Cached> texts_;
   std::map<int, TTF_Font*> fonts_;
-  std::set<std::string> reported_;  // files already reported as unusable
+  std::set<std::string> reported_;                             // files already reported as unusable
+  std::map<std::string, std::optional<std::string>> scanned_;  // picture_problem() by path
+  std::uint64_t paint_start_ = 0;
+  bool behind_ = false;
 };
 
 }  // namespace zamrosa

@@ -63,8 +63,11 @@ inline constexpr auto ActivateButtons_handlers =
     detail::selector_handlers(std::make_index_sequence<kPanels>{});
 inline constexpr FieldInfo ActivateButtons_fields[] = {
     field<&ActivateButtons::allButtons>("allButtons")};
+inline constexpr FieldNeed ActivateButtons_needs[] = {
+    {"allButtons", kPanels, false, "the selector"}};
 inline constexpr ClassInfo ActivateButtons_info =
     describe<ActivateButtons>("ActivateButtons", ActivateButtons_handlers, ActivateButtons_fields)
-        .finding(kFindsHub);
+        .finding(kFindsHub)
+        .needing(ActivateButtons_needs);
 
 }  // namespace zamrosa

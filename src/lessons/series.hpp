@@ -56,9 +56,23 @@ struct SeriesClass {
       handler<&SeriesController::like_button>("like_button"),
       handler<&SeriesController::more_button>("more_button"),
   };
-  static constexpr ClassInfo info{
-      kSeries[Row].cls, &make_series, handlers, kSeriesFields, hooks_of<SeriesController>(),
-      &kSeries[Row],    false,        kFindsHub};
+  // Every page is shown in turn, and the menu and the lesson screen are
+  // switched at the start and the end.
+  static constexpr FieldNeed needs[] = {
+      {"pages", kSeries[Row].pages, true, "the lesson"},
+      {"menuPage"},
+      {"thisPage"},
+  };
+  static constexpr PressNeed presses[] = {
+      {kSeries[Row].entry, "opens this lesson", {}, "ActivateButtons", "the selector"},
+      {"nextbutton", "turns its pages", "thisPage"},
+  };
+  static constexpr ClassInfo info =
+      ClassInfo{
+          kSeries[Row].cls, &make_series, handlers, kSeriesFields, hooks_of<SeriesController>(),
+          &kSeries[Row],    false,        kFindsHub}
+          .needing(needs)
+          .pressing(presses);
 };
 
 template <std::size_t... Rows>

@@ -24,7 +24,10 @@ class unlockLocked : public Behaviour {
 inline constexpr FieldInfo unlockLocked_fields[] = {
     field<&unlockLocked::allLockedButtons>("allLockedButtons")};
 // Steady: a pass repeated with nothing else run in between changes nothing.
+inline constexpr FieldNeed unlockLocked_needs[] = {
+    {"allLockedButtons", static_cast<int>(kUnlockKeys), false, "the unlocking"}};
 inline constexpr ClassInfo unlockLocked_info =
-    describe<unlockLocked>("unlockLocked", {}, unlockLocked_fields, true);
+    describe<unlockLocked>("unlockLocked", {}, unlockLocked_fields, true)
+        .needing(unlockLocked_needs);
 
 }  // namespace zamrosa

@@ -31,6 +31,8 @@ class SHAREIT : public Behaviour {
 };
 
 inline constexpr FieldInfo SHAREIT_fields[] = {field<&SHAREIT::shareButton>("shareButton")};
-inline constexpr ClassInfo SHAREIT_info = describe<SHAREIT>("SHAREIT", {}, SHAREIT_fields);
+inline constexpr FieldNeed SHAREIT_needs[] = {{"shareButton"}};
+inline constexpr ClassInfo SHAREIT_info =
+    describe<SHAREIT>("SHAREIT", {}, SHAREIT_fields).needing(SHAREIT_needs);
 
 }  // namespace zamrosa

@@ -36,6 +36,29 @@ struct FieldInfo {
   void* (*address)(Behaviour&);
 };
 
+// A field the class always uses, so that content leaving it unassigned is
+// found before it runs. A list names how many entries the class reads; each
+// of those must be assigned and name a different object.
+struct FieldNeed {
+  std::string_view field;
+  int entries = 0;               // for a list: the entries read (0: any number)
+  bool exact = false;            // exactly `entries`, not at least
+  std::string_view reader = {};  // who reads them, for messages ("the lesson")
+};
+
+// A handler a button must call for the class to do its work (a lesson that
+// no button moves on never shows its later pages). The button sits inside
+// the object of the field `inside_field` when one is given; with
+// `inside_class`, inside the object that carries that class, when the scene
+// has one (`inside_name` names it in messages).
+struct PressNeed {
+  std::string_view handler;
+  std::string_view what;  // what the press does, for messages ("opens this lesson")
+  std::string_view inside_field = {};
+  std::string_view inside_class = {};
+  std::string_view inside_name = {};
+};
+
 // The engine's calls, each null when the class does not define it.
 struct Hooks {
   void (*created)(Behaviour&) = nullptr;             // the first time its object is active
@@ -63,6 +86,13 @@ struct ClassInfo {
   // so that scene content can be checked before it runs.
   std::span<const std::string_view> finds;
   std::span<const std::string_view> loads;
+  // The fields it always uses and the presses it waits for, so that content
+  // that would fail or strand the user is found before it runs.
+  std::span<const FieldNeed> needs = {};
+  std::span<const PressNeed> presses = {};
+  // True when it leaves its scene with no button pressed (a timed load, the
+  // back key): a scene holding it has a way on.
+  bool moves_on = false;
 
   [[nodiscard]] constexpr ClassInfo finding(std::span<const std::string_view> names) const {
     ClassInfo c = *this;
@@ -72,6 +102,22 @@ struct ClassInfo {
   [[nodiscard]] constexpr ClassInfo loading(std::span<const std::string_view> scenes) const {
     ClassInfo c = *this;
     c.loads = scenes;
+    return c;
+  }
+
+  [[nodiscard]] constexpr ClassInfo needing(std::span<const FieldNeed> used) const {
+    ClassInfo c = *this;
+    c.needs = used;
+    return c;
+  }
+  [[nodiscard]] constexpr ClassInfo pressing(std::span<const PressNeed> awaited) const {
+    ClassInfo c = *this;
+    c.presses = awaited;
+    return c;
+  }
+  [[nodiscard]] constexpr ClassInfo moving_on() const {
+    ClassInfo c = *this;
+    c.moves_on = true;
     return c;
   }
 

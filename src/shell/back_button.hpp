@@ -21,7 +21,10 @@ inline constexpr FieldInfo backbtnss_fields[] = {
     field<&backbtnss::selectionBtns>("selectionBtns"),
     field<&backbtnss::Backbtn>("Backbtn"),
 };
+inline constexpr FieldNeed backbtnss_needs[] = {{"backbtngm"}, {"selectionBtns"}, {"Backbtn"}};
 inline constexpr ClassInfo backbtnss_info =
-    describe<backbtnss>("backbtnss", backbtnss_handlers, backbtnss_fields).finding(kFindsHub);
+    describe<backbtnss>("backbtnss", backbtnss_handlers, backbtnss_fields)
+        .finding(kFindsHub)
+        .needing(backbtnss_needs);
 
 }  // namespace zamrosa

@@ -20,7 +20,8 @@ inline constexpr HandlerInfo exitbtn_handlers[] = {
     handler<&exitbtn::nobtnnew>("nobtnnew"),
 };
 inline constexpr FieldInfo exitbtn_fields[] = {field<&exitbtn::exitTexture>("exitTexture")};
+inline constexpr FieldNeed exitbtn_needs[] = {{"exitTexture"}};
 inline constexpr ClassInfo exitbtn_info =
-    describe<exitbtn>("exitbtn", exitbtn_handlers, exitbtn_fields);
+    describe<exitbtn>("exitbtn", exitbtn_handlers, exitbtn_fields).needing(exitbtn_needs);
 
 }  // namespace zamrosa

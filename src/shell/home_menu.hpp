@@ -34,8 +34,10 @@ inline constexpr FieldInfo mainmenufirst_fields[] = {
     field<&mainmenufirst::SecondPannel>("SecondPannel"),
     field<&mainmenufirst::bachbtn>("bachbtn"),
 };
+inline constexpr FieldNeed mainmenufirst_needs[] = {{"menuCanvas"}, {"SecondPannel"}, {"bachbtn"}};
 inline constexpr ClassInfo mainmenufirst_info =
     describe<mainmenufirst>("mainmenufirst", mainmenufirst_handlers, mainmenufirst_fields)
-        .finding(kFindsHub);
+        .finding(kFindsHub)
+        .needing(mainmenufirst_needs);
 
 }  // namespace zamrosa

@@ -18,7 +18,9 @@ inline constexpr HandlerInfo datainfoact_handlers[] = {
     handler<&datainfoact::falseData>("falseData"),
 };
 inline constexpr FieldInfo datainfoact_fields[] = {field<&datainfoact::datainfogm>("datainfogm")};
+inline constexpr FieldNeed datainfoact_needs[] = {{"datainfogm"}};
 inline constexpr ClassInfo datainfoact_info =
-    describe<datainfoact>("datainfoact", datainfoact_handlers, datainfoact_fields);
+    describe<datainfoact>("datainfoact", datainfoact_handlers, datainfoact_fields)
+        .needing(datainfoact_needs);
 
 }  // namespace zamrosa

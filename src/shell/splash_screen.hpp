@@ -15,6 +15,6 @@ class splashScreen : public Behaviour {
 
 inline constexpr HandlerInfo splashScreen_handlers[] = {handler<&splashScreen::lg>("lg")};
 inline constexpr ClassInfo splashScreen_info =
-    describe<splashScreen>("splashScreen", splashScreen_handlers).finding(kFindsUnits);
+    describe<splashScreen>("splashScreen", splashScreen_handlers).finding(kFindsUnits).moving_on();
 
 }  // namespace zamrosa

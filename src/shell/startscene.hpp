@@ -14,6 +14,6 @@ class startscene : public Behaviour {
 
 inline constexpr HandlerInfo startscene_handlers[] = {handler<&startscene::NEXTSCENE>("NEXTSCENE")};
 inline constexpr ClassInfo startscene_info =
-    describe<startscene>("startscene", startscene_handlers);
+    describe<startscene>("startscene", startscene_handlers).moving_on();
 
 }  // namespace zamrosa

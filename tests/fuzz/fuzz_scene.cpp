@@ -50,9 +50,10 @@ const ClassRegistry& classes() {
   return registry;
 }
 
-// A scenes folder of our own: every shipped file linked in (so that picture
+// A scenes folder of our own: every shipped file copied in (so that picture
 // paths of the shipped scenes resolve the same way), a scene list naming only
-// the fuzzed scene, and the shipped assets beside it.
+// the fuzzed scene, and the shipped assets beside it. Copies, not links:
+// content may not lead out of its own folder, and a link out is refused.
 struct Folder : zamrosa::fuzz::TempFolder {
   fs::path scenes;
   fs::path file;
@@ -65,8 +66,8 @@ struct Folder : zamrosa::fuzz::TempFolder {
     fs::create_directory(scenes);
     for (const auto& entry : fs::directory_iterator(shipped))
       if (entry.path().filename() != "scenes.json")
-        fs::create_symlink(entry.path(), scenes / entry.path().filename());
-    fs::create_directory_symlink(shipped.parent_path() / "assets", root / "assets");
+        fs::copy(entry.path(), scenes / entry.path().filename());
+    fs::copy(shipped.parent_path() / "assets", root / "assets", fs::copy_options::recursive);
     std::ofstream(scenes / "scenes.json")
         << R"({"scenes": [{"name": "fuzz", "file": "fuzz.json"}]})";
     file = scenes / "fuzz.json";
@@ -75,7 +76,7 @@ struct Folder : zamrosa::fuzz::TempFolder {
     fs::create_directory(lists);
     for (const auto& entry : fs::directory_iterator(shipped))
       if (entry.path().filename() != "scenes.json")
-        fs::create_symlink(entry.path(), lists / entry.path().filename());
+        fs::copy(entry.path(), lists / entry.path().filename());
   }
 };
 

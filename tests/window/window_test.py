@@ -8,6 +8,9 @@
   window_test.py push --zamrosa BIN --scenes DIR
       `zamrosa push` against the running app: the token, a message, bad
       messages refused while the app runs on, and no app to talk to
+  window_test.py signals --zamrosa BIN --scenes DIR
+      SIGTERM with a picture on screen too costly to draw, and SIGINT:
+      the window ends at once either way
 
 Points are fractions of the window, taken from the shipped scene files.
 """
@@ -16,13 +19,17 @@ import argparse
 import json
 import os
 import re
+import shutil
+import signal
 import stat
 import subprocess
 import sys
+import tempfile
+import time
 
 sys.dont_write_bytecode = True  # nothing written next to the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import App, Display, Failed  # noqa: E402
+from xsession import WAIT, App, Display, Failed  # noqa: E402
 
 SPLASH = "#2f6f66"
 CANVAS = "#eef3f0"
@@ -214,10 +221,72 @@ def push(args):
         display.close()
 
 
+def write_costly_content(folder):
+    """A start scene over a picture of a million points: decoded, it would
+    hold the window's main thread for minutes."""
+    os.makedirs(os.path.join(folder, "scenes"))
+    os.makedirs(os.path.join(folder, "assets"))
+    with open(os.path.join(folder, "assets", "huge.svg"), "w") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400"><path d="M0 0')
+        for i in range(1000000):
+            f.write(f" L{(i * 37) % 400} {(i * 91) % 400}")
+        f.write(' Z" fill="#336699"/></svg>')
+    with open(os.path.join(folder, "scenes", "scenes.json"), "w") as f:
+        json.dump({"scenes": [{"name": "Start", "file": "start.json"}]}, f)
+    with open(os.path.join(folder, "scenes", "start.json"), "w") as f:
+        json.dump({"objects": [{"name": "Panel", "rect": [0, 0, 1, 1], "color": SPLASH, "children": [
+            {"name": "Huge", "rect": [0.1, 0.1, 0.8, 0.5], "picture": "../assets/huge.svg"},
+            {"name": "Quit", "rect": [0.2, 0.8, 0.6, 0.1], "text": "Quit", "button": []}]}]}, f)
+
+
+def signals(args):
+    """SIGTERM and SIGINT end the window at once, also with content that
+    would hold it up: the costly picture is drawn as absent, named once in
+    the log, and `zamrosa check` reports it."""
+    display = Display()
+    content = tempfile.mkdtemp(prefix="zamrosa-costly-")
+    try:
+        write_costly_content(content)
+        scenes = os.path.join(content, "scenes")
+        result = subprocess.run([args.zamrosa, "check", scenes], capture_output=True, text=True,
+                                timeout=60)
+        check(result.returncode == 1 and "huge.svg is" in result.stdout
+              and "(it would take too long to draw)" in result.stdout,
+              f"check said {result.returncode} {result.stdout!r}")
+
+        app = App(args.zamrosa, scenes, display)
+        try:
+            app.wait_line(r"scene Start 0")
+            app.find_window()
+            app.wait_screen({(0.05, 0.95): SPLASH})  # painted, not stuck in the picture
+            deadline = time.monotonic() + WAIT
+            while b"huge.svg: it is" not in open(os.path.join(app.dir, "stderr.txt"), "rb").read():
+                check(time.monotonic() < deadline, "no log line names the picture")
+                time.sleep(0.05)
+            log = open(os.path.join(app.dir, "stderr.txt"), "rb").read()
+            check(log.count(b"cannot draw") == 1, f"the picture is named more than once: {log!r}")
+            app.proc.send_signal(signal.SIGTERM)
+            check(app.wait_exit(timeout=5) == 0, "SIGTERM did not end the window cleanly")
+        finally:
+            app.close(remove=not args.keep)
+
+        # The shipped app, interrupted: it ends, and what it stored stays.
+        app = App(args.zamrosa, args.scenes, display)
+        try:
+            app.wait_line(r"scene Menu 1")
+            app.proc.send_signal(signal.SIGINT)
+            check(app.wait_exit(timeout=5) == 0, "SIGINT did not end the window cleanly")
+        finally:
+            app.close(remove=not args.keep)
+    finally:
+        shutil.rmtree(content, ignore_errors=True)
+        display.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("test", choices=("session", "push"))
+    parser.add_argument("test", choices=("session", "push", "signals"))
     parser.add_argument("--zamrosa", required=True)
     parser.add_argument("--scenes", required=True)
     parser.add_argument("--shots", help="save screenshots of the session in this folder")
@@ -226,7 +295,7 @@ def main():
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
     try:
-        {"session": session, "push": push}[args.test](args)
+        {"session": session, "push": push, "signals": signals}[args.test](args)
     except Failed as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1
