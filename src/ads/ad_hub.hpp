@@ -49,7 +49,8 @@ inline constexpr FieldInfo loadingpagess_fields[] = {
 // The veil is drawn with every request.
 inline constexpr FieldNeed loadingpagess_needs[] = {{"loadingtex"}};
 inline constexpr ClassInfo loadingpagess_info =
-    describe<loadingpagess>("loadingpagess", loadingpagess_handlers, loadingpagess_fields, true)
+    describe<loadingpagess>("loadingpagess", loadingpagess_handlers, loadingpagess_fields)
+        .as_steady()
         .finding(kFindsUnits)
         .needing(loadingpagess_needs);
 

@@ -40,6 +40,8 @@ inline constexpr HandlerInfo AdViewScene_handlers[] = {
 inline constexpr std::string_view AdViewScene_loads[] = {kSettingsScene};
 // Steady: the per-frame call acts only on the back key, which only input changes.
 inline constexpr ClassInfo AdViewScene_info =
-    describe<AdViewScene>("AdViewScene", AdViewScene_handlers, {}, true).loading(AdViewScene_loads);
+    describe<AdViewScene>("AdViewScene", AdViewScene_handlers)
+        .as_steady()
+        .loading(AdViewScene_loads);
 
 }  // namespace zamrosa

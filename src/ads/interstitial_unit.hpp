@@ -39,7 +39,8 @@ inline constexpr HandlerInfo InterstitialAdScene_handlers[] = {
 inline constexpr std::string_view InterstitialAdScene_loads[] = {kSettingsScene, kAdViewScene};
 // Steady: the per-frame call acts only on the back key, which only input changes.
 inline constexpr ClassInfo InterstitialAdScene_info =
-    describe<InterstitialAdScene>("InterstitialAdScene", InterstitialAdScene_handlers, {}, true)
+    describe<InterstitialAdScene>("InterstitialAdScene", InterstitialAdScene_handlers)
+        .as_steady()
         .loading(InterstitialAdScene_loads);
 
 }  // namespace zamrosa

@@ -7,12 +7,6 @@
 
 namespace zamrosa {
 
-namespace detail {
-std::unique_ptr<Behaviour> make_series(const ClassInfo& info) {
-  return std::make_unique<SeriesController>(*static_cast<const SeriesRow*>(info.constants));
-}
-}  // namespace detail
-
 namespace {
 bool holds(const Request& r, int i) {
   // C++'s remainder takes the sign of the index: -1 is neither even nor a

@@ -43,8 +43,6 @@ inline constexpr FieldInfo kSeriesFields[] = {
     field<&SeriesController::thisPage>("thisPage"),
 };
 
-std::unique_ptr<Behaviour> make_series(const ClassInfo& info);
-
 template <std::size_t Row>
 struct SeriesClass {
   static constexpr HandlerInfo handlers[] = {
@@ -67,10 +65,14 @@ struct SeriesClass {
       {kSeries[Row].entry, "opens this lesson", {}, "ActivateButtons", "the selector"},
       {"nextbutton", "turns its pages", "thisPage"},
   };
+  // The row's constants reach its instance through the function that makes it.
+  static std::unique_ptr<Behaviour> make(const ClassInfo&) {
+    return std::make_unique<SeriesController>(kSeries[Row]);
+  }
   static constexpr ClassInfo info =
-      ClassInfo{
-          kSeries[Row].cls, &make_series, handlers, kSeriesFields, hooks_of<SeriesController>(),
-          &kSeries[Row],    false,        kFindsHub}
+      describe<SeriesController>(kSeries[Row].cls, handlers, kSeriesFields)
+          .made_by(&make)
+          .finding(kFindsHub)
           .needing(needs)
           .pressing(presses);
 };

@@ -27,7 +27,8 @@ inline constexpr FieldInfo unlockLocked_fields[] = {
 inline constexpr FieldNeed unlockLocked_needs[] = {
     {"allLockedButtons", static_cast<int>(kUnlockKeys), false, "the unlocking"}};
 inline constexpr ClassInfo unlockLocked_info =
-    describe<unlockLocked>("unlockLocked", {}, unlockLocked_fields, true)
+    describe<unlockLocked>("unlockLocked", {}, unlockLocked_fields)
+        .as_steady()
         .needing(unlockLocked_needs);
 
 }  // namespace zamrosa

@@ -72,20 +72,18 @@ struct Hooks {
 
 struct ClassInfo {
   std::string_view name;
-  std::unique_ptr<Behaviour> (*create)(const ClassInfo&);
-  std::span<const HandlerInfo> handlers;
-  std::span<const FieldInfo> fields;
-  Hooks hooks;
-  // Per-class constants of a table-driven family; null for ordinary classes.
-  const void* constants = nullptr;
+  std::unique_ptr<Behaviour> (*create)(const ClassInfo&) = nullptr;
+  std::span<const HandlerInfo> handlers = {};
+  std::span<const FieldInfo> fields = {};
+  Hooks hooks = {};
   // True when every_frame() and gui() are functions of state that only other
   // calls change: repeating them with nothing else run in between has no
   // effect. The window host's idle loop relies on it.
   bool steady = false;
   // The objects its code looks up by name and the scenes it loads by name,
   // so that scene content can be checked before it runs.
-  std::span<const std::string_view> finds;
-  std::span<const std::string_view> loads;
+  std::span<const std::string_view> finds = {};
+  std::span<const std::string_view> loads = {};
   // The fields it always uses and the presses it waits for, so that content
   // that would fail or strand the user is found before it runs.
   std::span<const FieldNeed> needs = {};
@@ -94,6 +92,20 @@ struct ClassInfo {
   // back key): a scene holding it has a way on.
   bool moves_on = false;
 
+  // The rest is set by these, each returning the description with one part
+  // added, so that a description reads as what the class has.
+  // A table-driven family makes each row's instance with its row's constants.
+  [[nodiscard]] constexpr ClassInfo made_by(
+      std::unique_ptr<Behaviour> (*make)(const ClassInfo&)) const {
+    ClassInfo c = *this;
+    c.create = make;
+    return c;
+  }
+  [[nodiscard]] constexpr ClassInfo as_steady() const {
+    ClassInfo c = *this;
+    c.steady = true;
+    return c;
+  }
   [[nodiscard]] constexpr ClassInfo finding(std::span<const std::string_view> names) const {
     ClassInfo c = *this;
     c.finds = names;
@@ -195,6 +207,16 @@ template <class C>
 std::unique_ptr<Behaviour> make(const ClassInfo&) {
   return std::make_unique<C>();
 }
+
+// A class that cannot be made without its constants is given its maker with
+// made_by().
+template <class C>
+constexpr std::unique_ptr<Behaviour> (*maker())(const ClassInfo&) {
+  if constexpr (std::is_default_constructible_v<C>)
+    return &make<C>;
+  else
+    return nullptr;
+}
 }  // namespace detail
 
 template <auto Method>
@@ -234,8 +256,12 @@ constexpr Hooks hooks_of() {
 // The description of an ordinary behaviour class C.
 template <class C>
 constexpr ClassInfo describe(std::string_view name, std::span<const HandlerInfo> handlers = {},
-                             std::span<const FieldInfo> fields = {}, bool steady = false) {
-  return ClassInfo{name, &detail::make<C>, handlers, fields, hooks_of<C>(), nullptr, steady};
+                             std::span<const FieldInfo> fields = {}) {
+  return ClassInfo{.name = name,
+                   .create = detail::maker<C>(),
+                   .handlers = handlers,
+                   .fields = fields,
+                   .hooks = hooks_of<C>()};
 }
 
 inline Prefs& Behaviour::prefs() const { return runtime_->prefs(); }
