@@ -61,6 +61,10 @@ int run_headless(const zamrosa::HeadlessOptions& options, const std::string& scr
   } catch (const zamrosa::SceneError& e) {
     std::cerr << "zamrosa: " << e.what() << '\n';
     return kUsageError;
+  } catch (const zamrosa::PrefsInUse& e) {
+    // Two runs on one file would each save over the other's progress.
+    std::cerr << "zamrosa: " << e.what() << '\n';
+    return kUsageError;
   }
 }
 

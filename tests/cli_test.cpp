@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "engine/prefs_store.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
@@ -130,6 +132,21 @@ TEST_F(Cli, PrefsFileKeepsValuesAcrossRuns) {
   EXPECT_NE(r.out.find("2 pref twenty 5\n"), std::string::npos) << r.out;
   r = zamrosa(dir, args("--prefs " + prefs), "expect pref twenty 5\nexpect pref twentyone none\n");
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(Cli, ASecondRunOnAPrefsFileInUseExitsNamingTheProcessAndLeavesTheFile) {
+  const auto prefs = dir.path() / "prefs.json";
+  const pid_t holder = ::getpid();
+  PrefsStore running(prefs, nullptr, {});
+  running.set_int("Second", 5);
+  const Outcome r = zamrosa(dir, args("--prefs " + prefs.string()), "frames 1\n");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find(prefs.string() + ": in use by Zamrosa process " + std::to_string(holder)),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "") << "nothing ran";
+  running.set_int("Third", 5);
+  EXPECT_NE(slurp(prefs).find("\"Third\": 5"), std::string::npos);
 }
 
 }  // namespace

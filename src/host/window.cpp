@@ -600,6 +600,10 @@ int run_window(const WindowOptions& options) {
   try {
     WindowHost host(options, *library, window.get(), renderer.get());
     return host.run();
+  } catch (const PrefsInUse& e) {
+    // Run on, the second window's progress would be lost at its close.
+    std::cerr << "zamrosa: " << e.what() << '\n';
+    return 2;
   } catch (const std::exception& e) {
     std::cerr << "zamrosa: " << e.what() << '\n';
     return 1;
