@@ -1,7 +1,5 @@
 #include "host/window.hpp"
 
-#include "host/desktop_system.hpp"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -25,6 +23,7 @@
 #include "engine/registry.hpp"
 #include "host/catalogue.hpp"
 #include "host/desktop_java.hpp"
+#include "host/desktop_system.hpp"
 #include "host/push_client.hpp"
 #include "host/push_socket.hpp"
 #include "host/test_ads.hpp"
@@ -141,7 +140,9 @@ class WindowSystem final : public DesktopSystem {
 class WindowEvents final : public EventSink {
  public:
   WindowEvents(std::ostream* out, std::function<void()> on_scene)
-      : printer_(out), out_(out), on_scene_(std::move(on_scene)) {}
+      : printer_(out), out_(out), on_scene_(std::move(on_scene)) {
+    printer_.keep_logs(0);  // nothing here reads them back
+  }
   void attach(const Engine* engine) { printer_.attach(engine); }
   void event(std::string_view kind, std::string_view detail) override {
     printer_.event(kind, detail);
@@ -327,6 +328,7 @@ bool WindowHost::frame_needed(double now) const {
 
 void WindowHost::frame(double now) {
   engine_.run_frame(now);
+  java_.end_step();  // the share's Java handles live for one step
   post_push();
   standins_.after_frame(now);
   paint();
