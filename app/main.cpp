@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
   std::string screen = "1080x1920";
   bool android = false;
   bool editor = false;
-  auto* headless_flag =
+  // Only the window's own options refer to it.
+  [[maybe_unused]] auto* headless_flag =
       app.add_flag("--headless", headless, "Run with no window, driven by --script");
   app.add_option("--script", script_file, "The script to run headless (- for standard input)");
   app.add_option("--scenes", scenes, "The scenes folder")->check(CLI::ExistingDirectory);

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <sstream>
 
@@ -137,6 +138,49 @@ TEST(LongRun, PeakHeapOfARunTenTimesAsLongStaysWithinASmallMargin) {
       << 10 * kRounds << ": "
       << (static_cast<double>(longer) - static_cast<double>(shorter)) / (9 * kRounds)
       << " bytes a round are kept";
+}
+
+// What each stand-in keeps once a thing has ended.
+TEST(LongRun, DisposedTestAdsAreReleasedButTheNewestFewOfEachKind) {
+  TestAdNetwork ads;
+  const AdHandle live = ads.create_banner("banner", kBannerSizes[0]);
+  for (int i = 0; i < 20; ++i) ads.dispose(ads.create_interstitial("interstitial"));
+  const AdHandle newest = ads.create_interstitial("interstitial");
+  std::size_t disposed = 0;
+  for (const TestAd& ad : ads.ads()) disposed += ad.disposed ? 1 : 0;
+  EXPECT_EQ(disposed, 8U);
+  EXPECT_EQ(ads.ads().size(), 10U);  // the live banner, 8 ended, the newest
+  EXPECT_EQ(ads.newest(true)->handle, live);
+  EXPECT_EQ(ads.newest(false)->handle, newest);
+  ads.load(newest);  // still found by its handle among the rest
+  EXPECT_TRUE(ads.newest(false)->loading);
+}
+
+TEST(LongRun, JavaHandlesEndWithTheirStepAndAreNeverGivenAgain) {
+  DesktopJavaBridge java;
+  const JavaObject intent = java.new_object("android.content.Intent", {});
+  const JavaObject activity = java.current_activity();
+  java.end_step();
+  EXPECT_EQ(java.objects_held(), 1U) << "the activity outlives the step";
+  const std::array<JavaArg, 1> type{std::string("text/plain")};
+  EXPECT_THROW(java.call_object(intent, "setType", type), JavaError);
+  const JavaObject next = java.new_object("android.content.Intent", {});
+  EXPECT_NE(next.id, intent.id);
+  EXPECT_NE(next.id, activity.id);
+  EXPECT_EQ(java.current_activity().id, activity.id);
+  EXPECT_EQ(java.call_object(next, "setType", type).id, next.id);
+}
+
+TEST(LongRun, TheTraceKeepsAWindowOfLogLines) {
+  TracePrinter trace(nullptr);
+  for (int i = 0; i < 1500; ++i) trace.event("log", "line " + std::to_string(i));
+  const auto kept = trace.take_logs();
+  ASSERT_EQ(kept.size(), 1000U);
+  EXPECT_EQ(kept.front(), "line 500");
+  EXPECT_EQ(kept.back(), "line 1499");
+  trace.keep_logs(0);  // a host where nothing reads them
+  trace.event("log", "unread");
+  EXPECT_TRUE(trace.take_logs().empty());
 }
 
 }  // namespace

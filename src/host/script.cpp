@@ -312,37 +312,35 @@ class Runner {
 Script read_script_file(const std::string& file) {
   // Standard input may be a pipe or a terminal; a named script must be a
   // file, since a folder reads as nothing and a device may never end.
-  int fd = 0;
+  struct Input {
+    int fd = 0;
+    ~Input() {
+      if (fd > 0) ::close(fd);
+    }
+  } input;
   if (file != "-") {
-    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw ScriptError(file + ": cannot be read (" + std::strerror(errno) + ")");
+    input.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (input.fd < 0) {
+      input.fd = 0;
+      throw ScriptError(file + ": cannot be read (" + std::strerror(errno) + ")");
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
+    if (::fstat(input.fd, &st) != 0 || !S_ISREG(st.st_mode))
       throw ScriptError(
           file + (S_ISDIR(st.st_mode) ? ": is a folder, not a script" : ": is not a regular file"));
-    }
-    ::fcntl(fd, F_SETFL, 0);  // blocking reads from here on
   }
   std::string text;
   std::array<char, 65536> buffer{};
   for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    const ssize_t n = ::read(input.fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const std::string why = std::strerror(errno);
-      if (fd != 0) ::close(fd);
-      throw ScriptError(file + ": cannot be read (" + why + ")");
-    }
+    if (n < 0) throw ScriptError(file + ": cannot be read (" + std::strerror(errno) + ")");
     if (n == 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
-      if (fd != 0) ::close(fd);
+    if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes)
       throw ScriptError(file + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
                         " MiB; a script is at most that");
-    }
     text.append(buffer.data(), static_cast<std::size_t>(n));
   }
-  if (fd != 0) ::close(fd);
   std::istringstream in(std::move(text));
   return read_script(in, file);
 }
