@@ -1,8 +1,11 @@
 // The `zamrosa` command: the app in a window, or headless under a script.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 
 #include "engine/scene_file.hpp"
 #include "host/catalogue.hpp"
@@ -17,9 +20,36 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+bool all_digits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// CLI11 would take "0x10" as 16, " 7" as 7 and "nan" as a number in range:
+// values are written in plain decimal digits, or not taken.
+const CLI::Validator kDecimal(
+    [](std::string& text) {
+      return all_digits(text) ? std::string() : "must be a whole number in decimal digits";
+    },
+    "DIGITS");
+const CLI::Validator kFraction(
+    [](std::string& text) {
+      const auto dot = text.find('.');
+      const bool plain = dot == std::string::npos
+                             ? all_digits(text)
+                             : (dot == 0 || all_digits(std::string_view(text).substr(0, dot))) &&
+                                   all_digits(std::string_view(text).substr(dot + 1));
+      return plain ? std::string() : "must be a plain decimal number, such as 0.25";
+    },
+    "DECIMAL");
+
 bool parse_screen(const std::string& text, zamrosa::ScreenSize& out) {
   const auto x = text.find('x');
   if (x == std::string::npos) return false;
+  // Digits only: stoi alone would take " 100" and "+200".
+  if (!all_digits(std::string_view(text).substr(0, x)) ||
+      !all_digits(std::string_view(text).substr(x + 1)))
+    return false;
   try {
     std::size_t a = 0;
     std::size_t b = 0;
@@ -37,16 +67,7 @@ bool parse_screen(const std::string& text, zamrosa::ScreenSize& out) {
 int run_headless(const zamrosa::HeadlessOptions& options, const std::string& script_file) {
   zamrosa::Script script;
   try {
-    if (script_file == "-") {
-      script = zamrosa::read_script(std::cin, "-");
-    } else {
-      std::ifstream in(script_file);
-      if (!in) {
-        std::cerr << "zamrosa: " << script_file << ": cannot be read\n";
-        return kUsageError;
-      }
-      script = zamrosa::read_script(in, script_file);
-    }
+    script = zamrosa::read_script_file(script_file);
     zamrosa::HeadlessHost host(options, zamrosa::app_classes(), &std::cout);
     zamrosa::run_script(script, host);
     std::cout.flush();
@@ -61,6 +82,15 @@ int run_headless(const zamrosa::HeadlessOptions& options, const std::string& scr
     return kUsageError;
   } catch (const zamrosa::SceneError& e) {
     for (const auto& problem : e.problems()) std::cerr << "zamrosa: " << problem << '\n';
+    return kUsageError;
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "zamrosa: " << script_file
+              << ": out of memory; the script did not run to its end\n";
+    return kUsageError;
+  } catch (const zamrosa::PrefsInUse& e) {
+    // Two runs on one file would each save over the other's progress.
+    std::cerr << "zamrosa: " << e.what() << '\n';
     return kUsageError;
   }
 }
@@ -79,11 +109,15 @@ int main(int argc, char** argv) {
   std::string screen = "1080x1920";
   bool android = false;
   bool editor = false;
-  app.add_flag("--headless", headless, "Run with no window, driven by --script");
+  // Only the window's own options refer to it.
+  [[maybe_unused]] auto* headless_flag =
+      app.add_flag("--headless", headless, "Run with no window, driven by --script");
   app.add_option("--script", script_file, "The script to run headless (- for standard input)");
   app.add_option("--scenes", scenes, "The scenes folder")->check(CLI::ExistingDirectory);
   app.add_option("--prefs", prefs, "The preferences file (headless default: kept in memory)");
-  app.add_option("--fps", fps, "Frames per second of the app clock")->check(CLI::Range(1, 1000));
+  app.add_option("--fps", fps, "Frames per second of the app clock")
+      ->check(kDecimal)
+      ->check(CLI::Range(1, 1000));
   app.add_option("--screen", screen, "Screen size in pixels, WxH");
   app.add_flag("--android", android, "Report the platform as Android");
   app.add_flag("--editor", editor, "Report running inside the editor");
@@ -91,11 +125,16 @@ int main(int argc, char** argv) {
   app.add_flag("--idle", idle, "Headless: skip the frames in which nothing could change");
 #ifdef ZAMROSA_WINDOW
   zamrosa::WindowOptions window;
-  app.add_flag("--continuous", window.continuous, "Run a frame at every display refresh");
-  app.add_option("--trace", window.trace_file, "Write the trace to this file");
+  // The window's own options mean nothing headless: refused there, not ignored.
+  app.add_flag("--continuous", window.continuous, "Run a frame at every display refresh")
+      ->excludes(headless_flag);
+  app.add_option("--trace", window.trace_file, "Write the trace to this file")
+      ->excludes(headless_flag);
   app.add_option("--ad-failures", window.ad_failure_share,
                  "Share of ad loads that fail, from 0 to 1")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(kFraction)
+      ->check(CLI::Range(0.0, 1.0))
+      ->excludes(headless_flag);
   auto* push = app.add_subcommand("push", "Deliver a push message to the running app");
   std::string sender;
   push->add_option("SENDER", sender, "The sender of the message")->required();

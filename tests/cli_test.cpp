@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "engine/prefs_store.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
@@ -89,7 +91,9 @@ TEST_P(CliFailure, ExitsWithItsStatusAndAMessage) {
     dir.write("prefs.json", c.prefs);
     options += " --prefs " + (dir.path() / "prefs.json").string();
   }
-  const Outcome r = zamrosa(dir, args(options), c.script);
+  std::string script = c.script;
+  if (script.ends_with("expect log x")) script += std::string(5000, 'x') + "\n";
+  const Outcome r = zamrosa(dir, args(options), script);
   EXPECT_EQ(r.status, c.status) << r.err;
   EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 }
@@ -133,8 +137,94 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"handler nobody has", "", "call host nothing\n", 2,
                "nothing on \"host\" has a handler \"nothing\""},
         BadRun{"bad option", "--fps zero", "frames 1\n", 2, "--fps"},
-        BadRun{"bad screen", "--screen 10by20", "frames 1\n", 2, "--screen must be WIDTHxHEIGHT"}),
+        BadRun{"bad screen", "--screen 10by20", "frames 1\n", 2, "--screen must be WIDTHxHEIGHT"},
+        // Values that pass a lenient number reader.
+        BadRun{"screen with a space and a plus", "--screen ' 100x+200'", "frames 1\n", 2,
+               "--screen must be WIDTHxHEIGHT"},
+        BadRun{"fps in hex", "--fps 0x10", "frames 1\n", 2,
+               "--fps: must be a whole number in decimal digits"},
+        BadRun{"fps with a sign", "--fps +30", "frames 1\n", 2, "--fps: must be"},
+        // The window's options, headless.
+        BadRun{"trace file headless", "--trace t.txt", "frames 1\n", 2,
+               "--headless excludes --trace"},
+        BadRun{"continuous headless", "--continuous", "frames 1\n", 2,
+               "--headless excludes --continuous"},
+        BadRun{"ad failures headless", "--ad-failures 0.5", "frames 1\n", 2,
+               "--headless excludes --ad-failures"},
+        BadRun{"ad failures not a number", "--ad-failures nan", "frames 1\n", 2,
+               "--ad-failures: must be a plain decimal number"},
+        // Scripts that cannot be read whole.
+        BadRun{"a line too long", "", "frames 1\nexpect log x", 2, "-:2: longer than 4096 bytes"},
+        BadRun{"a quoted sender left open", "", "push message \"Alice\n", 2,
+               "-:1: the sender must be one word or a \"quoted text\""}),
     [](const auto& row) { return case_name(row.param.what); });
+
+struct ScriptSource {
+  const char* what;
+  std::string file;  // "DIR" for the test's own folder
+  const char* message;
+};
+
+class ScriptFile : public Cli, public ::testing::WithParamInterface<ScriptSource> {};
+
+TEST_P(ScriptFile, ThatCannotBeReadWholeExitsWithTwoAndAMessage) {
+  const ScriptSource& c = GetParam();
+  const std::string file = c.file == "DIR" ? dir.path().string() : c.file;
+  const Outcome r = zamrosa(dir, "--headless --scenes " + dir.path().string() + " --script " + file,
+                            "frames 1\n");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("zamrosa: " + file + ": " + c.message), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "") << "nothing ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ScriptFile,
+    ::testing::Values(ScriptSource{"a folder", "DIR", "is a folder, not a script"},
+                      ScriptSource{"a device without end", "/dev/zero", "is not a regular file"},
+                      ScriptSource{"a missing file", "/nonexistent/script",
+                                   "cannot be read (No such file or directory)"}),
+    [](const auto& row) { return case_name(row.param.what); });
+
+TEST_F(Cli, StandardInputWithoutEndIsCutAtItsBoundWithExitTwo) {
+  const Outcome r = zamrosa(dir, args(), "");
+  ASSERT_EQ(r.status, 0);
+  const auto d = dir.path().string();
+  const std::string command = std::string(ZAMROSA_BINARY) + " " + args() + " < /dev/zero > " + d +
+                              "/out.txt 2> " + d + "/err.txt";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  EXPECT_NE(slurp(dir.path() / "err.txt").find("zamrosa: -: longer than 8 MiB"), std::string::npos)
+      << slurp(dir.path() / "err.txt");
+}
+
+// How `push message` takes its sender: a word as it stands, a quoted text
+// decoded as `expect pref` decodes one.
+struct PushLine {
+  const char* what;
+  const char* line;
+  const char* logged;
+};
+
+class PushMessageLine : public Cli, public ::testing::WithParamInterface<PushLine> {};
+
+TEST_P(PushMessageLine, DeliversTheSenderAsWritten) {
+  const PushLine& c = GetParam();
+  write_scenes(dir, {{"hook", R"({"objects": [
+    {"name": "hook", "behaviours": [{"class": "NotificationManager"}]}]})"}});
+  const Outcome r = zamrosa(dir, args(), std::string("frames 1\n") + c.line + "\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "0 scene hook 0\n1 log Received a new message from: " + std::string(c.logged) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, PushMessageLine,
+                         ::testing::Values(PushLine{"a word", "push message Alice", "Alice"},
+                                           PushLine{"empty", "push message \"\"", ""},
+                                           PushLine{"blank", "push message \"  \"", "  "},
+                                           PushLine{"with spaces and escapes",
+                                                    R"(push message "news \"daily\" \\ x")",
+                                                    R"(news "daily" \ x)"}),
+                         [](const auto& row) { return case_name(row.param.what); });
 
 TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {
   dir.write("panels.json", R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})");
@@ -161,6 +251,21 @@ TEST_F(Cli, PrefsFileKeepsValuesAcrossRuns) {
   EXPECT_NE(r.out.find("2 pref twenty 5\n"), std::string::npos) << r.out;
   r = zamrosa(dir, args("--prefs " + prefs), "expect pref twenty 5\nexpect pref twentyone none\n");
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(Cli, ASecondRunOnAPrefsFileInUseExitsNamingTheProcessAndLeavesTheFile) {
+  const auto prefs = dir.path() / "prefs.json";
+  const pid_t holder = ::getpid();
+  PrefsStore running(prefs, nullptr, {});
+  running.set_int("Second", 5);
+  const Outcome r = zamrosa(dir, args("--prefs " + prefs.string()), "frames 1\n");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find(prefs.string() + ": in use by Zamrosa process " + std::to_string(holder)),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "") << "nothing ran";
+  running.set_int("Third", 5);
+  EXPECT_NE(slurp(prefs).find("\"Third\": 5"), std::string::npos);
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // The preferences store: values survive a restart, a crash mid-write loses
 // nothing stored before it, and a damaged file is recovered and reported.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/prefs_store.hpp"
@@ -104,20 +110,38 @@ TEST_P(DamagedFile, IsRecoveredReportedAndKeptAside) {
   const auto file = dir.path() / "prefs.json";
   dir.write("prefs.json", c.content);
   Logged log;
-  PrefsStore store(file, nullptr, log.sink());
+  std::optional<PrefsStore> store(std::in_place, file, nullptr, log.sink());
   ASSERT_EQ(log.lines.size(), 1U);
   EXPECT_NE(log.lines[0].find(file.string()), std::string::npos) << log.lines[0];
-  for (const auto& [key, value] : c.kept) EXPECT_EQ(store.get_int(key), value) << key;
+  for (const auto& [key, value] : c.kept) EXPECT_EQ(store->get_int(key), value) << key;
   // The damaged file is kept as it was, so nothing in it is lost.
   auto aside = file;
   aside += ".damaged";
   EXPECT_EQ(contents(aside), c.content);
   // The next write leaves a good file with every value recovered.
-  store.set_int("later", 1);
+  store->set_int("later", 1);
+  store.reset();  // one store at a time on a file
   Logged again;
   PrefsStore reread(file, nullptr, again.sink());
   EXPECT_TRUE(again.lines.empty());
   for (const auto& [key, value] : c.kept) EXPECT_EQ(reread.get_int(key), value) << key;
+}
+
+TEST_P(DamagedFile, RecoveredValuesAreWrittenBackBeforeAnythingIsStored) {
+  const DamagedCase& c = GetParam();
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  dir.write("prefs.json", c.content);
+  { PrefsStore store(file, nullptr, {}); }  // a run that stores nothing
+  Logged log;
+  PrefsStore next(file, nullptr, log.sink());
+  EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+  for (const auto& [key, value] : c.kept) {
+    EXPECT_EQ(next.get_int(key), value) << key;
+    if (value != 0) {
+      EXPECT_TRUE(next.has(key)) << key;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,6 +181,312 @@ TEST(Prefs, AnUnusableDataFolderKeepsTheValueForTheRunAndSaysSo) {
   ASSERT_EQ(log.lines.size(), 1U);
   EXPECT_NE(log.lines[0].find("cannot save " + file.string()), std::string::npos) << log.lines[0];
 }
+
+// --- one file, one running store -------------------------------------------
+
+TEST(Prefs, ASecondStoreOnOneFileIsRefusedNamingTheHolderAndNothingIsLost) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  {
+    PrefsStore first(file, nullptr, {});
+    first.set_int("Second", 5);
+    try {
+      PrefsStore second(file, nullptr, {});
+      ADD_FAILURE() << "a second store opened a file in use";
+      second.set_int("Third", 5);
+    } catch (const PrefsInUse& e) {
+      EXPECT_EQ(e.pid(), ::getpid());
+      const std::string what = e.what();
+      EXPECT_NE(
+          what.find(file.string() + ": in use by Zamrosa process " + std::to_string(::getpid())),
+          std::string::npos)
+          << what;
+    }
+    first.set_int("Fourth", 5);  // still saving after the refusal
+  }
+  // The first one's values stand, and the file is free again once it is gone.
+  PrefsStore again(file, nullptr, {});
+  EXPECT_EQ(again.get_int("Second"), 5);
+  EXPECT_EQ(again.get_int("Fourth"), 5);
+  EXPECT_FALSE(again.has("Third"));
+}
+
+// --- the temporary file ---------------------------------------------------------
+
+struct PlantedCase {
+  const char* what;
+  // Plants something at the name a save once used, FILE.tmp.
+  std::function<void(const std::filesystem::path& tmp, const std::filesystem::path& victim)> plant;
+};
+
+class PlantedTemp : public ::testing::TestWithParam<PlantedCase> {};
+
+TEST_P(PlantedTemp, IsNeverWrittenThroughAndNeverBecomesTheFile) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  const auto victim = dir.path() / "victim.txt";
+  dir.write("victim.txt", "somebody else's file\n");
+  auto tmp = file;
+  tmp += ".tmp";
+  GetParam().plant(tmp, victim);
+  // A reader on a planted pipe, so that a save that opens it cannot hang.
+  const int reader = ::open(tmp.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+  {
+    Logged log;
+    PrefsStore store(file, nullptr, log.sink());
+    store.set_int("Second", 5);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+  }
+  if (reader >= 0) ::close(reader);
+  EXPECT_EQ(contents(victim), "somebody else's file\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600U);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(PrefsStore(file, nullptr, {}).get_int("Second"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedTemp,
+                         ::testing::Values(PlantedCase{"a link to another file",
+                                                       [](const auto& tmp, const auto& victim) {
+                                                         std::filesystem::create_symlink(victim,
+                                                                                         tmp);
+                                                       }},
+                                           PlantedCase{"a plain file",
+                                                       [](const auto& tmp, const auto&) {
+                                                         std::ofstream(tmp) << "{\"planted\": 1}";
+                                                         ::chmod(tmp.c_str(), 0666);
+                                                       }},
+                                           PlantedCase{"a named pipe",
+                                                       [](const auto& tmp, const auto&) {
+                                                         ::mkfifo(tmp.c_str(), 0666);
+                                                       }}),
+                         [](const auto& row) { return case_name(row.param.what); });
+
+TEST(Prefs, ATemporaryFileLeftByAKillIsRemovedAtTheNextStart) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  dir.write("prefs.json.tmp.Ab3dE9", "{\"half\": ");
+  dir.write("prefs.json.tmp.notmine", "a longer name: not one of ours");
+  PrefsStore store(file, nullptr, {});
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "prefs.json.tmp.Ab3dE9"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.json.tmp.notmine"));
+}
+
+// --- the set-aside copy and the folder --------------------------------------------
+
+TEST(Prefs, ADamagedFileWithANameTooLongForTheSuffixIsStillKeptAside) {
+  TempDir dir;
+  const std::string name(250, 'p');  // 250 + ".damaged" passes the usual 255
+  const auto file = dir.path() / name;
+  const std::string damaged = R"({"Second": 5, "Thi)";
+  dir.write(name, damaged);
+  Logged log;
+  {
+    PrefsStore store(file, nullptr, log.sink());
+    store.set_int("Third", 5);
+  }
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_NE(log.lines[0].find("saved as"), std::string::npos) << log.lines[0];
+  int copies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path() != file && contents(entry.path()) == damaged) ++copies;
+  EXPECT_EQ(copies, 1) << "the damaged file as it was, kept under a shorter name";
+  PrefsStore again(file, nullptr, {});
+  EXPECT_EQ(again.get_int("Second"), 5);
+  EXPECT_EQ(again.get_int("Third"), 5);
+}
+
+// The log lines of a store made in a child running as an unprivileged user
+// (root can make any folder), one a line.
+std::string unprivileged_save_log(const std::filesystem::path& file) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+        _exit(3);
+    }
+    PrefsStore store(file, nullptr, [&](std::string_view line) {
+      const std::string text = std::string(line) + "\n";
+      (void)!::write(fds[1], text.data(), text.size());
+    });
+    store.set_int("Second", 5);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  std::array<char, 512> buffer{};
+  for (ssize_t n; (n = ::read(fds[0], buffer.data(), buffer.size())) > 0;)
+    out.append(buffer.data(), static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the child ended with " + std::to_string(status);
+  return out;
+}
+
+TEST(Prefs, AFolderThatCannotBeMadeIsReportedWithItsRealReason) {
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const auto locked = dir.path() / "locked";
+  std::filesystem::create_directory(locked);
+  ::chmod(locked.c_str(), 0555);
+  const auto file = locked / "data" / "prefs.json";
+  const std::string log = unprivileged_save_log(file);
+  EXPECT_NE(log.find("cannot save " + file.string()), std::string::npos) << log;
+  EXPECT_NE(log.find("cannot make the folder " + (locked / "data").string() + " (" +
+                     std::strerror(EACCES) + ")"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find(std::strerror(ENOENT)), std::string::npos) << log;
+  ::chmod(locked.c_str(), 0755);
+}
+
+// --- the order of a save's system calls ----------------------------------------
+
+// Logs each call by what it touches, passes it on, and makes the one named
+// in `fail` fail with `error`.
+class LoggedCalls : public SaveCalls {
+ public:
+  std::vector<std::string> calls;
+  std::string fail;
+  int error = EIO;
+  std::filesystem::path file;
+
+  int make_temp(std::string& path) override {
+    if (failed("create temp")) return -1;
+    temp_fd_ = SaveCalls::make_temp(path);
+    temp_ = path;
+    return temp_fd_;
+  }
+  ssize_t write(int fd, const char* data, std::size_t size) override {
+    if (failed("write " + name(fd))) return -1;
+    return SaveCalls::write(fd, data, size);
+  }
+  int fsync(int fd) override { return failed("fsync " + name(fd)) ? -1 : SaveCalls::fsync(fd); }
+  int close(int fd) override {
+    const std::string what = "close " + name(fd);
+    SaveCalls::close(fd);
+    // The number is free again: the folder may be given it.
+    (fd == temp_fd_ ? temp_fd_ : fd == folder_fd_ ? folder_fd_ : fd) = -1;
+    return failed(what) ? -1 : 0;
+  }
+  int rename(const char* from, const char* to) override {
+    if (failed("rename " + path_name(from) + " over " + path_name(to))) return -1;
+    return SaveCalls::rename(from, to);
+  }
+  int unlink(const char* path) override {
+    return failed("unlink " + path_name(path)) ? -1 : SaveCalls::unlink(path);
+  }
+  int open_folder(const char* path) override {
+    if (failed("open folder")) return -1;
+    folder_fd_ = SaveCalls::open_folder(path);
+    return folder_fd_;
+  }
+
+ private:
+  bool failed(const std::string& call) {
+    // A write cut into several calls logs once.
+    if (calls.empty() || calls.back() != call) calls.push_back(call);
+    if (call != fail) return false;
+    calls.back() += " (fails)";
+    errno = error;
+    return true;
+  }
+  std::string name(int fd) const {
+    return fd == temp_fd_ ? "temp" : fd == folder_fd_ ? "folder" : "fd " + std::to_string(fd);
+  }
+  std::string path_name(const std::string& path) const {
+    return path == temp_ ? "temp" : path == file.string() ? "file" : path;
+  }
+  int temp_fd_ = -1;
+  int folder_fd_ = -1;
+  std::string temp_;
+};
+
+struct SaveOrderCase {
+  const char* what;
+  bool file_before;  // a file is there to be replaced
+  const char* fail;  // the call that fails, or ""
+  int error;         //   with this errno
+  std::vector<std::string> calls;
+  bool saved;  // the value's pref line is written
+};
+
+class SaveOrder : public ::testing::TestWithParam<SaveOrderCase> {};
+
+const std::vector<std::string> kDurable = {
+    "create temp",           "write temp",  "fsync temp",   "close temp",
+    "rename temp over file", "open folder", "fsync folder", "close folder"};
+
+TEST_P(SaveOrder, FlushesTheNewFileThenRenamesThenFlushesTheFolder) {
+  const SaveOrderCase& c = GetParam();
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  const std::string before = "{\n \"Second\": 5\n}\n";
+  if (c.file_before) dir.write("prefs.json", before);
+  LoggedCalls calls;
+  calls.file = file;
+  calls.fail = c.fail;
+  calls.error = c.error;
+  struct Events : EventSink {
+    std::vector<std::string> seen;
+    void event(std::string_view kind, std::string_view detail) override {
+      seen.push_back(std::string(kind) + " " + std::string(detail));
+    }
+  } events;
+  Logged log;
+  {
+    PrefsStore store(file, &events, log.sink(), &calls);
+    EXPECT_TRUE(calls.calls.empty()) << "a clean start saves nothing";
+    store.set_int("Third", 5);
+  }
+  EXPECT_EQ(calls.calls, c.calls);
+  EXPECT_EQ(events.seen.size(), c.saved ? 1U : 0U);
+  EXPECT_EQ(log.lines.size(), c.saved ? 0U : 1U);
+  if (!c.saved && !log.lines.empty()) {
+    EXPECT_NE(log.lines[0].find(std::strerror(c.error)), std::string::npos) << log.lines[0];
+  }
+  // Whatever failed, the file is the old one or the new one, and no
+  // temporary file is left.
+  if (c.saved || std::string_view(c.fail) == "fsync folder") {
+    EXPECT_EQ(PrefsStore(file, nullptr, {}).get_int("Third"), 5);
+  } else if (c.file_before) {
+    EXPECT_EQ(contents(file), before);
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+std::vector<std::string> durable_up_to(std::size_t count, std::vector<std::string> then) {
+  std::vector<std::string> out(kDurable.begin(), kDurable.begin() + static_cast<long>(count));
+  out.back() += " (fails)";
+  out.insert(out.end(), then.begin(), then.end());
+  return out;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveOrder,
+    ::testing::Values(
+        SaveOrderCase{"over the file",           true,  "",             0,      kDurable, true},
+        SaveOrderCase{"the first save",          false, "",             0,      kDurable, true},
+        SaveOrderCase{"no temporary file",       true,  "create temp",  EACCES, {"create temp (fails)"}, false},
+        SaveOrderCase{"a full disk",             true,  "write temp",   ENOSPC, durable_up_to(2, {"close temp", "unlink temp"}), false},
+        SaveOrderCase{"the new file not flushed",true,  "fsync temp",   EIO,    durable_up_to(3, {"close temp", "unlink temp"}), false},
+        SaveOrderCase{"the new file not closed", true,  "close temp",   EIO,    durable_up_to(4, {"unlink temp"}), false},
+        SaveOrderCase{"the rename refused",      true,  "rename temp over file", EXDEV, durable_up_to(5, {"unlink temp"}), false},
+        SaveOrderCase{"the folder not flushed",  true,  "fsync folder", EIO,    durable_up_to(7, {"close folder"}), false}),
+    [](const auto& row) { return case_name(row.param.what); });
+// clang-format on
 
 }  // namespace
 }  // namespace zamrosa::test

@@ -1,10 +1,14 @@
 #include "engine/prefs_store.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -98,14 +102,123 @@ class Recovery : public nlohmann::json_sax<json> {
 
 std::string errno_text() { return std::strerror(errno); }
 
+constexpr std::string_view kTempSuffix = ".tmp.XXXXXX";
+
+SaveCalls& real_calls() {
+  static SaveCalls calls;
+  return calls;
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+// FILE with `suffix`, its name cut where the whole would be longer than the
+// folder allows, so that a long name still has its lock, its temporary
+// files and its set-aside copy.
+std::filesystem::path beside(const std::filesystem::path& file, std::string_view suffix) {
+  const long limit = ::pathconf(folder_of(file).c_str(), _PC_NAME_MAX);
+  const auto most = static_cast<std::size_t>(limit > 0 ? limit : NAME_MAX);
+  std::string name = file.filename().string();
+  if (name.size() + suffix.size() > most)
+    name.resize(most > suffix.size() ? most - suffix.size() : 0);
+  return file.parent_path() / (name + std::string(suffix));
+}
+
 }  // namespace
+
+int SaveCalls::make_temp(std::string& path) { return ::mkostemp(path.data(), O_CLOEXEC); }
+ssize_t SaveCalls::write(int fd, const char* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+int SaveCalls::fsync(int fd) { return ::fsync(fd); }
+int SaveCalls::close(int fd) { return ::close(fd); }
+int SaveCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+int SaveCalls::unlink(const char* path) { return ::unlink(path); }
+int SaveCalls::open_folder(const char* path) {
+  return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+PrefsInUse::PrefsInUse(const std::filesystem::path& file, std::optional<long> pid)
+    : std::runtime_error(file.string() + ": in use by " +
+                         (pid ? "Zamrosa process " + std::to_string(*pid)
+                              : std::string("another Zamrosa process")) +
+                         "; close that one first, or give this one another --prefs file"),
+      pid_(pid) {}
 
 PrefsStore::PrefsStore(EventSink* events) : events_(events) {}
 
 PrefsStore::PrefsStore(std::filesystem::path file, EventSink* events,
-                       std::function<void(std::string_view)> log_line)
-    : file_(std::move(file)), events_(events), log_line_(std::move(log_line)) {
+                       std::function<void(std::string_view)> log_line, SaveCalls* calls)
+    : file_(std::move(file)),
+      events_(events),
+      log_line_(std::move(log_line)),
+      calls_(calls != nullptr ? calls : &real_calls()) {
+  // The folder is made here, so the lock can be taken before anything is
+  // read; one that cannot be made is reported by the first save.
+  std::error_code ec;
+  std::filesystem::create_directories(folder_of(*file_), ec);
+  lock();
+  remove_stale_temps();
   load();
+}
+
+PrefsStore::~PrefsStore() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);  // the lock goes with it
+}
+
+std::filesystem::path PrefsStore::lock_file(const std::filesystem::path& file) {
+  return beside(file, ".lock");
+}
+
+void PrefsStore::lock() {
+  const auto path = lock_file(*file_);
+  // Never through a link, and never blocking on a pipe planted there.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EACCES)
+    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return;
+  }
+  // flock, not fcntl: a lock of each open file, so that two stores in one
+  // process exclude each other as two processes do.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    std::optional<long> pid;
+    std::array<char, 32> buffer{};
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size() - 1, 0);
+    ::close(fd);
+    if (!held) return;
+    if (n > 0) {
+      char* end = nullptr;
+      const long value = std::strtol(buffer.data(), &end, 10);
+      if (end != buffer.data() && value > 0) pid = value;
+    }
+    throw PrefsInUse(*file_, pid);
+  }
+  // Who holds it, for a second instance to name.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+  lock_fd_ = fd;
+}
+
+void PrefsStore::remove_stale_temps() const {
+  // Only the lock's holder writes temporary files, so any there now were
+  // left by a run that was killed inside a save.
+  if (lock_fd_ < 0) return;
+  const std::string stem = beside(*file_, kTempSuffix).filename().string();
+  const std::string prefix = stem.substr(0, stem.size() - 6);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_of(*file_), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != stem.size() || !name.starts_with(prefix)) continue;
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlink(entry.path().c_str());
+  }
 }
 
 void PrefsStore::log(const std::string& line) const {
@@ -200,22 +313,36 @@ void PrefsStore::load() {
   if (problem.empty()) return;
 
   // Keep the damaged file aside, so that nothing in it is lost when the next
-  // write replaces it.
-  auto aside = file;
-  aside += ".damaged";
-  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
-    aside = file;
-    aside += ".damaged." + std::to_string(n);
-  }
-  std::filesystem::rename(file, aside, ec);
+  // write replaces it; until it is kept, nothing may replace it.
+  aside_pending_ = true;
+  const auto kept = set_aside();
   log("preferences " + file.string() + " " + problem + "; kept " +
       std::to_string(recovery.values.size()) + " value(s)" +
-      (ec ? ", and could not move the file aside: " + ec.message()
-          : ", the file as it was is saved as " + aside.string()));
+      (kept ? ", the file as it was is saved as " + *kept
+            : ", and could not move the file aside: " + aside_error_ +
+                  "; nothing is saved over it"));
+  // What was recovered goes back to disk now, not at the next write: a run
+  // that stores nothing must not leave the next start with nothing.
+  if (kept && !recovery.values.empty()) save();
+}
+
+std::optional<std::string> PrefsStore::set_aside() {
+  const auto& file = *file_;
+  std::error_code ec;
+  auto aside = beside(file, ".damaged");
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+    aside = beside(file, ".damaged." + std::to_string(n));
+  if (::rename(file.c_str(), aside.c_str()) != 0) {
+    aside_error_ = errno_text();
+    return std::nullopt;
+  }
+  aside_pending_ = false;
+  return aside.string();
 }
 
 bool PrefsStore::save() {
   if (!file_) return true;
+  if (in_use_) return false;  // said once, when it was found
   const auto& file = *file_;
   json out = json::object();
   for (const auto& [name, slot] : slots_) {
@@ -236,42 +363,52 @@ bool PrefsStore::save() {
   // Renaming over it would replace a device or a pipe with a file.
   if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
     return fail("it is not a regular file");
-  const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  std::filesystem::create_directories(dir, ec);
-  auto temp = file;
-  temp += ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const auto dir = folder_of(file);
+  if (!std::filesystem::create_directories(dir, ec) && ec)
+    return fail("cannot make the folder " + dir.string() + " (" + ec.message() + ")");
+  if (lock_fd_ < 0) {
+    // The folder was not there at start: the lock is taken now.
+    try {
+      lock();
+    } catch (const PrefsInUse& e) {
+      in_use_ = true;
+      log(std::string("preferences: ") + e.what() + "; nothing this run stores is saved");
+      return false;
+    }
+  }
+  if (aside_pending_ && !set_aside())
+    return fail("the damaged file could not be moved aside (" + aside_error_ +
+                "), and a save would replace it");
+
+  std::string temp = beside(file, kTempSuffix).string();
+  const int fd = calls_->make_temp(temp);
   if (fd < 0) return fail(errno_text());
+  const auto give_up = [&](bool open) {
+    const std::string why = errno_text();
+    if (open) calls_->close(fd);
+    calls_->unlink(temp.c_str());
+    return fail(why);
+  };
   std::size_t written = 0;
   while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    const ssize_t n = calls_->write(fd, text.data() + written, text.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const std::string why = errno_text();
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return fail(why);
+      return give_up(true);
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    const std::string why = errno_text();
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return fail(why);
-  }
-  ::close(fd);
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    const std::string why = errno_text();
-    ::unlink(temp.c_str());
-    return fail(why);
-  }
-  // The rename itself must reach the disk too.
-  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
-  }
+  if (calls_->fsync(fd) != 0) return give_up(true);
+  if (calls_->close(fd) != 0) return give_up(false);
+  if (calls_->rename(temp.c_str(), file.c_str()) != 0) return give_up(false);
+  // The rename itself must reach the disk too. A file system that cannot
+  // flush a folder says EINVAL; it has nothing more to lose.
+  const int dir_fd = calls_->open_folder(dir.c_str());
+  if (dir_fd < 0) return fail("cannot open the folder to flush it: " + errno_text());
+  const bool flushed = calls_->fsync(dir_fd) == 0 || errno == EINVAL;
+  const std::string why = errno_text();
+  calls_->close(dir_fd);
+  if (!flushed) return fail("the folder could not be flushed: " + why);
   return true;
 }
 

@@ -1,13 +1,18 @@
 // The preferences store. Values live in memory, where every read is served;
-// with a file, every write replaces the whole file atomically (a temporary
-// file flushed to disk, then renamed over the old one), so a crash at any
-// moment leaves either the old or the new file, never a broken one.
+// with a file, every write replaces the whole file atomically (a fresh
+// temporary file flushed to disk, renamed over the old one, then the folder
+// flushed), so a crash or a power cut at any moment leaves either the old or
+// the new file, never a broken one. One file belongs to one running store at
+// a time: a lock beside it is held for the store's life.
 #pragma once
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,14 +21,47 @@
 
 namespace zamrosa {
 
+// Another running store holds the file. `pid` is its process, when known.
+class PrefsInUse : public std::runtime_error {
+ public:
+  PrefsInUse(const std::filesystem::path& file, std::optional<long> pid);
+  [[nodiscard]] std::optional<long> pid() const { return pid_; }
+
+ private:
+  std::optional<long> pid_;
+};
+
+// The system calls a save makes, one each, so that a test can log their
+// order or make one fail. Each returns what the system call returns (-1 with
+// errno set on failure); the defaults make the calls.
+class SaveCalls {
+ public:
+  virtual ~SaveCalls() = default;
+  // Creates a fresh file from `path`, whose name ends in XXXXXX (replaced in
+  // place): exclusive, mode 0600, never through a link. Returns its fd.
+  virtual int make_temp(std::string& path);
+  virtual ssize_t write(int fd, const char* data, std::size_t size);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int rename(const char* from, const char* to);
+  virtual int unlink(const char* path);
+  virtual int open_folder(const char* path);
+};
+
 class PrefsStore final : public Prefs {
  public:
   // In memory only: nothing is read or written.
   explicit PrefsStore(EventSink* events = nullptr);
-  // Kept in `file`. A damaged file is reported through `log_line` and kept
-  // aside as FILE.damaged; every value that could be read is kept.
+  // Kept in `file`. Throws PrefsInUse when another store holds it. A damaged
+  // file is reported through `log_line` and kept aside as FILE.damaged (a
+  // shorter name where that one would be too long); every value that could
+  // be read is kept, and written back at once. `calls` (default: the real
+  // ones) must outlive the store.
   PrefsStore(std::filesystem::path file, EventSink* events,
-             std::function<void(std::string_view)> log_line);
+             std::function<void(std::string_view)> log_line, SaveCalls* calls = nullptr);
+  ~PrefsStore() override;
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
 
   PrefKey key(std::string_view name) override;
   [[nodiscard]] int get_int(PrefKey key) const override;
@@ -38,6 +76,8 @@ class PrefsStore final : public Prefs {
 
   [[nodiscard]] bool has(std::string_view name) const;
   [[nodiscard]] const std::optional<std::filesystem::path>& file() const { return file_; }
+  // The file beside the preferences file that the lock is taken on.
+  [[nodiscard]] static std::filesystem::path lock_file(const std::filesystem::path& file);
 
  private:
   enum class Type { none, integer, text };
@@ -49,6 +89,13 @@ class PrefsStore final : public Prefs {
   };
 
   void load();
+  // Takes the lock; throws PrefsInUse when another store holds it. Without
+  // a folder, or where the lock file cannot be made, it is left untaken:
+  // such a folder takes no save either, and the save says why.
+  void lock();
+  void remove_stale_temps() const;
+  // Moves the damaged file aside; the reason when it could not.
+  std::optional<std::string> set_aside();
   // Whether the value reached the file (always, without one).
   bool save();
   void emit(std::string_view detail) const;
@@ -59,6 +106,11 @@ class PrefsStore final : public Prefs {
   std::optional<std::filesystem::path> file_;
   EventSink* events_;
   std::function<void(std::string_view)> log_line_;
+  SaveCalls* calls_ = nullptr;
+  int lock_fd_ = -1;
+  bool in_use_ = false;         // another store took the file first: nothing is saved
+  bool aside_pending_ = false;  // the damaged file is still in place: no save may replace it
+  std::string aside_error_;
 };
 
 }  // namespace zamrosa

@@ -33,14 +33,19 @@ void DesktopJavaBridge::check_fail(std::string_view name) {
 }
 
 DesktopJavaBridge::Object& DesktopJavaBridge::object(JavaObject o) {
-  if (o.id == 0 || o.id > objects_.size())
-    throw JavaError("java.lang.NullPointerException: no such object");
-  return objects_[o.id - 1];
+  const auto it = objects_.find(o.id);
+  if (it == objects_.end()) throw JavaError("java.lang.NullPointerException: no such object");
+  return it->second;
 }
 
 JavaObject DesktopJavaBridge::add(Object o) {
-  objects_.push_back(std::move(o));
-  return {static_cast<std::uint32_t>(objects_.size())};
+  const std::uint32_t id = next_id_++;
+  objects_.emplace(id, std::move(o));
+  return {id};
+}
+
+void DesktopJavaBridge::end_step() {
+  std::erase_if(objects_, [this](const auto& entry) { return entry.first != activity_; });
 }
 
 JavaClass DesktopJavaBridge::find_class(std::string_view name) {

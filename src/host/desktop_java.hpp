@@ -40,6 +40,12 @@ class DesktopJavaBridge final : public JavaBridge {
   // Makes the next call naming `name` (a class, field or method) fail, so
   // that the app's failure path can be tried.
   void fail_next(std::string name) { fail_next_ = std::move(name); }
+  // Ends the handles given out so far (but the activity's), which live for
+  // one task step: the host calls it after each frame. Their ids are never
+  // given again, so a handle kept past its step is refused, not misread.
+  void end_step();
+  // The objects held now, for the tests of what a long run keeps.
+  [[nodiscard]] std::size_t objects_held() const { return objects_.size(); }
 
  private:
   struct Object {
@@ -55,7 +61,8 @@ class DesktopJavaBridge final : public JavaBridge {
   JavaObject add(Object o);
 
   std::vector<std::string> classes_;
-  std::vector<Object> objects_;
+  std::map<std::uint32_t, Object> objects_;
+  std::uint32_t next_id_ = 1;
   std::optional<std::uint32_t> activity_;
   std::optional<ShareSheet> sheet_;
   std::string fail_next_;

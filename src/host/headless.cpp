@@ -40,6 +40,7 @@ void HeadlessHost::run_frame() {
   tick_base_ = tick;
   frame_base_ = engine_.frame();
   engine_.run_frame(now);
+  java_.end_step();  // the share's Java handles live for one step
 }
 
 void HeadlessHost::run_frames(int count) {

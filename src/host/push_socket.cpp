@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace zamrosa {
@@ -19,8 +20,10 @@ namespace {
 
 constexpr std::size_t kTokenBytes = 20;
 // A client gets this long to send its message; the app's loop never waits
-// for it, only the listening thread does.
+// for it, only the listening thread does, and that one for all at once.
 constexpr int kClientMillis = 2000;
+// Clients served at once; more are told the app is busy.
+constexpr std::size_t kMaxClients = 32;
 // What a client may pour in before the app answers anyway.
 constexpr std::size_t kDrainLimit = 64 * 1024;
 constexpr char kOk[] = "ok\n";
@@ -212,7 +215,7 @@ PushServer::PushServer(std::filesystem::path path, std::function<void()> wake,
   ::umask(old_mask);
   if (bound != 0)
     throw PushSocketError("cannot listen at " + text + ": " + std::strerror(bind_errno));
-  if (::chmod(text.c_str(), 0600) != 0 || ::listen(listener.get(), 8) != 0) {
+  if (::chmod(text.c_str(), 0600) != 0 || ::listen(listener.get(), 64) != 0) {
     const std::string why = errno_text();
     ::unlink(text.c_str());
     throw PushSocketError("cannot listen at " + text + ": " + why);
@@ -242,103 +245,213 @@ std::vector<std::string> PushServer::take() {
 }
 
 void PushServer::serve() {
+  // Every client is served side by side, each with its own deadline, so a
+  // slow or silent one holds up nobody else.
+  struct Client {
+    Client(int f, std::chrono::steady_clock::time_point d) : fd(f), deadline(d) {}
+    Fd fd;
+    std::string message;
+    std::size_t total = 0;
+    std::chrono::steady_clock::time_point deadline;
+  };
+  std::vector<std::unique_ptr<Client>> clients;
+  std::vector<pollfd> fds;
   for (;;) {
-    std::array<pollfd, 2> fds{{{listen_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}}};
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    fds.assign({{listen_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}});
+    const auto now = std::chrono::steady_clock::now();
+    int timeout = -1;
+    for (const auto& c : clients) {
+      fds.push_back({c->fd.get(), POLLIN, 0});
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(c->deadline - now).count();
+      const int millis = static_cast<int>(std::max<long long>(left, 0) + 1);
+      timeout = timeout < 0 ? millis : std::min(timeout, millis);
+    }
+    if (::poll(fds.data(), fds.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       log_("push messages stop: " + errno_text());
       return;
     }
-    if (fds[1].revents != 0) return;
+    if (fds[1].revents != 0) return;  // the app is closing
+
+    // What each client has sent; a client is done at its end of stream.
+    std::vector<bool> done(clients.size(), false);
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      if (fds[i + 2].revents == 0) continue;
+      Client& c = *clients[i];
+      for (;;) {
+        std::array<char, 1024> buffer{};
+        const ssize_t n = ::recv(c.fd.get(), buffer.data(), buffer.size(), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) {
+          finish(c.fd.get(), c.message, c.total, n == 0);
+          done[i] = true;
+          break;
+        }
+        c.total += static_cast<std::size_t>(n);
+        // Only enough is kept to tell that it is too long.
+        if (c.message.size() <= kMaxSenderBytes)
+          c.message.append(buffer.data(), std::min(static_cast<std::size_t>(n),
+                                                   kMaxSenderBytes + 1 - c.message.size()));
+        if (c.total > kDrainLimit) {
+          finish(c.fd.get(), c.message, c.total, false);
+          done[i] = true;
+          break;
+        }
+      }
+    }
+    const auto later = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      if (!done[i] && clients[i]->deadline <= later) {
+        finish(clients[i]->fd.get(), clients[i]->message, clients[i]->total, false);
+        done[i] = true;
+      }
+    }
+    for (std::size_t i = clients.size(); i-- > 0;)
+      if (done[i]) clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+
     if ((fds[0].revents & POLLIN) != 0) {
-      Fd client(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-      if (client) serve_client(client.get());
+      for (;;) {
+        Fd client(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!client) break;
+        // The folder already keeps others out; this keeps out anyone let
+        // in by a mistake in its mode.
+        if (!peer_is_this_user(client.get())) {
+          refuse(client.get(), "the sender runs as another user");
+          continue;
+        }
+        if (clients.size() >= kMaxClients) {
+          refuse(client.get(), "the app is busy with " + std::to_string(kMaxClients) +
+                                   " other senders; try again");
+          continue;
+        }
+        clients.push_back(std::make_unique<Client>(
+            client.release(), later + std::chrono::milliseconds(kClientMillis)));
+      }
     }
   }
 }
 
-void PushServer::serve_client(int fd) {
-  const auto refuse = [&](const std::string& why) {
-    log_("push message refused: " + why);
-    send_text(fd, "error: " + why + "\n");
-  };
-  // The folder already keeps others out; this keeps out anyone let in by
-  // a mistake in its mode.
-  if (!peer_is_this_user(fd)) return refuse("the sender runs as another user");
+void PushServer::refuse(int fd, const std::string& why) {
+  log_("push message refused: " + why);
+  send_text(fd, "error: " + why + "\n");
+}
 
-  // The message runs to the end of the client's stream.
-  std::string message;
-  std::size_t total = 0;
-  bool complete = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientMillis);
-  while (total <= kDrainLimit) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}}};
-    if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-    if (fds[1].revents != 0) return;  // the app is closing
-    std::array<char, 1024> buffer{};
-    const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
-    if (n == 0) {
-      complete = true;
-      break;
-    }
-    if (n < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-      break;
-    }
-    total += static_cast<std::size_t>(n);
-    // Only enough is kept to tell that it is too long.
-    if (message.size() <= kMaxSenderBytes)
-      message.append(buffer.data(),
-                     std::min(static_cast<std::size_t>(n), kMaxSenderBytes + 1 - message.size()));
-  }
+void PushServer::finish(int fd, const std::string& message, std::size_t total, bool complete) {
   if (total > kMaxSenderBytes)
-    return refuse("the sender is longer than " + std::to_string(kMaxSenderBytes) + " bytes");
-  if (!complete) return refuse("the message did not arrive whole");
-  if (const auto problem = sender_problem(message)) return refuse(*problem);
-
+    return refuse(fd, "the sender is longer than " + std::to_string(kMaxSenderBytes) + " bytes");
+  if (!complete) return refuse(fd, "the message did not arrive whole");
+  if (const auto problem = sender_problem(message)) return refuse(fd, *problem);
   {
+    // Taken only if the sender is still there to hear so: one that gave up
+    // waiting (the app was stopped, say) has been told it is not known to
+    // have arrived, and it does not arrive later behind its back.
     std::lock_guard lock(mutex_);
+    if (::send(fd, kOk, sizeof kOk - 1, MSG_NOSIGNAL | MSG_DONTWAIT) !=
+        static_cast<ssize_t>(sizeof kOk - 1)) {
+      log_("push message dropped: the sender stopped waiting for the answer");
+      return;
+    }
     queue_.push_back(message);
   }
-  send_text(fd, kOk);
   wake_();
 }
 
 // --- the command's side ------------------------------------------------------
 
-std::optional<std::string> send_to_app(const std::filesystem::path& path, std::string_view sender) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int millis_left(Clock::time_point deadline) {
+  return static_cast<int>(std::max<long long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count(), 0));
+}
+
+// Waits for `events` on `fd` until `deadline`; false when it passed.
+bool wait_for(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, millis_left(deadline));
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> send_to_app(const std::filesystem::path& path, std::string_view sender,
+                                       const PushTimeouts& timeouts) {
   sockaddr_un addr{};
   try {
     addr = socket_address(path);
   } catch (const PushSocketError& e) {
     return e.what();
   }
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const auto seconds = [](int millis) {
+    return std::to_string(millis / 1000) +
+           (millis % 1000 != 0 ? "." + std::to_string(millis % 1000 / 100) : "") + " s";
+  };
+  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) return "cannot make a local socket: " + errno_text();
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+
+  // A local socket whose app does not accept (stopped, or hung) fills its
+  // queue; a blocking connect would then wait for ever.
+  const auto connect_by = Clock::now() + std::chrono::milliseconds(timeouts.connect_millis);
+  for (;;) {
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0) break;
+    if (errno == EINTR) continue;
     if (errno == ENOENT || errno == ECONNREFUSED)
       return "no Zamrosa window is running (nothing listens at " + path.string() + ")";
-    return "cannot reach the app at " + path.string() + ": " + errno_text();
+    if (errno != EAGAIN && errno != EINPROGRESS)
+      return "cannot reach the app at " + path.string() + ": " + errno_text();
+    if (errno == EINPROGRESS) {
+      if (!wait_for(fd.get(), POLLOUT, connect_by)) break;
+      int error = 0;
+      socklen_t size = sizeof error;
+      ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size);
+      if (error == 0) break;
+      return "cannot reach the app at " + path.string() + ": " + std::strerror(error);
+    }
+    if (Clock::now() >= connect_by)
+      return "the app at " + path.string() + " took no connection within " +
+             seconds(timeouts.connect_millis) + " (is it stopped?); nothing was sent";
+    ::usleep(20'000);  // its queue is full: try again shortly
   }
   if (!peer_is_this_user(fd.get()))
     return "the socket at " + path.string() + " belongs to another user; nothing was sent";
 
-  timeval timeout{5, 0};
-  ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-  ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  const std::string not_known = "; the message is not known to have arrived";
   // The app may answer before it has read everything (a message far too
   // long); the answer is read all the same.
-  send_text(fd.get(), sender);
+  const auto send_by = Clock::now() + std::chrono::milliseconds(timeouts.send_millis);
+  for (std::string_view rest = sender; !rest.empty();) {
+    const ssize_t n = ::send(fd.get(), rest.data(), rest.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!wait_for(fd.get(), POLLOUT, send_by))
+        return "the app read nothing within " + seconds(timeouts.send_millis) +
+               " (is it stopped?)" + not_known;
+      continue;
+    }
+    if (n < 0) break;  // it stopped reading: its answer says why
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
   ::shutdown(fd.get(), SHUT_WR);
 
+  const auto answer_by = Clock::now() + std::chrono::milliseconds(timeouts.answer_millis);
   std::string reply;
   for (;;) {
     std::array<char, 512> buffer{};
     const ssize_t n = ::recv(fd.get(), buffer.data(), buffer.size(), 0);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!wait_for(fd.get(), POLLIN, answer_by))
+        return "the app gave no answer within " + seconds(timeouts.answer_millis) +
+               " (is it stopped?)" + not_known;
+      continue;
+    }
     if (n <= 0 || reply.size() > 4096) break;
     reply.append(buffer.data(), static_cast<std::size_t>(n));
   }
@@ -349,7 +462,7 @@ std::optional<std::string> send_to_app(const std::filesystem::path& path, std::s
     if (!why.empty() && why.back() == '\n') why.pop_back();
     return "the app refused the message: " + why;
   }
-  return "the app gave no answer";
+  return "the app closed the connection without an answer" + not_known;
 }
 
 }  // namespace zamrosa

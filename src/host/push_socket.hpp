@@ -39,11 +39,12 @@ void make_private_dir(const std::filesystem::path& dir);
 std::string load_or_create_token(const std::filesystem::path& file);
 
 // Listens on the socket `path` (in a private folder) on a thread of its
-// own. A client sends the sender's bytes and closes its side; it gets back
-// "ok\n" or "error: WHY\n". Accepted senders queue up until take(); `wake`
-// is called on the listening thread after each one, and `log` with each
-// refusal. Throws PushSocketError when the socket cannot be made, also when
-// another app already listens there.
+// own, serving every client side by side. A client sends the sender's bytes
+// and closes its side; it gets back "ok\n" or "error: WHY\n". A sender is
+// queued only when its "ok" reached a client still waiting for it. Accepted senders queue up until
+// take(); `wake` is called on the listening thread after each one, and `log` with each refusal.
+// Throws PushSocketError when the socket cannot be made, also when another app already listens
+// there.
 class PushServer {
  public:
   PushServer(std::filesystem::path path, std::function<void()> wake,
@@ -59,7 +60,10 @@ class PushServer {
 
  private:
   void serve();
-  void serve_client(int fd);
+  void refuse(int fd, const std::string& why);
+  // Answers a client whose stream ended (`complete`) or was cut off, and
+  // queues its sender if it is good and the client still hears the answer.
+  void finish(int fd, const std::string& message, std::size_t total, bool complete);
 
   std::filesystem::path path_;
   std::function<void()> wake_;
@@ -71,8 +75,18 @@ class PushServer {
   std::thread thread_;
 };
 
+// How long the client waits for each step.
+struct PushTimeouts {
+  int connect_millis = 2000;  // the app taking the connection
+  int send_millis = 2000;     // the app reading the message
+  int answer_millis = 3000;   // the app's answer
+};
+
 // The client side: delivers `sender` to the app listening on `path`.
-// Returns nothing when the app took it, or the reason it did not.
-std::optional<std::string> send_to_app(const std::filesystem::path& path, std::string_view sender);
+// Returns nothing when the app took it, or what happened: refused (with
+// the app's reason), nothing sent, or not known to have arrived. Every step
+// is bounded by `timeouts`.
+std::optional<std::string> send_to_app(const std::filesystem::path& path, std::string_view sender,
+                                       const PushTimeouts& timeouts = {});
 
 }  // namespace zamrosa

@@ -1,7 +1,14 @@
 #include "host/script.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "host/headless.hpp"
@@ -309,6 +316,42 @@ class Runner {
 
 }  // namespace
 
+Script read_script_file(const std::string& file) {
+  // Standard input may be a pipe or a terminal; a named script must be a
+  // file, since a folder reads as nothing and a device may never end.
+  struct Input {
+    int fd = 0;
+    ~Input() {
+      if (fd > 0) ::close(fd);
+    }
+  } input;
+  if (file != "-") {
+    input.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (input.fd < 0) {
+      input.fd = 0;
+      throw ScriptError(file + ": cannot be read (" + std::strerror(errno) + ")");
+    }
+    struct stat st {};
+    if (::fstat(input.fd, &st) != 0 || !S_ISREG(st.st_mode))
+      throw ScriptError(
+          file + (S_ISDIR(st.st_mode) ? ": is a folder, not a script" : ": is not a regular file"));
+  }
+  std::string text;
+  std::array<char, 65536> buffer{};
+  for (;;) {
+    const ssize_t n = ::read(input.fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ScriptError(file + ": cannot be read (" + std::strerror(errno) + ")");
+    if (n == 0) break;
+    if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes)
+      throw ScriptError(file + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
+                        " MiB; a script is at most that");
+    text.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  std::istringstream in(std::move(text));
+  return read_script(in, file);
+}
+
 Script read_script(std::istream& in, std::string name) {
   Script script;
   script.name = std::move(name);
@@ -316,6 +359,9 @@ Script read_script(std::istream& in, std::string name) {
   int line_number = 0;
   while (std::getline(in, text)) {
     ++line_number;
+    if (text.size() > kMaxScriptLine)
+      throw ScriptError(script.name + ":" + std::to_string(line_number) + ": longer than " +
+                        std::to_string(kMaxScriptLine) + " bytes; a line is at most that");
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos || text[first] == '#') continue;
@@ -379,7 +425,16 @@ Script read_script(std::istream& in, std::string name) {
       if (n < 2) bad("needs token or message");
       one_of(1, {"token", "message"});
       line.rest = after_words(text, 2);
-      if (w[1] == "message" && n != 3) bad("needs one sender");
+      if (w[1] == "message") {
+        // A quoted sender may be empty or blank, as a client's may.
+        if (line.rest.starts_with('"')) {
+          const auto sender = parse_quoted(line.rest);
+          if (!sender) bad("the sender must be one word or a \"quoted text\"");
+          line.rest = *sender;
+        } else if (n != 3) {
+          bad("needs one sender, or a \"quoted text\"");
+        }
+      }
     } else if (cmd == "expect") {
       if (n < 2) bad("needs what to expect");
       const std::string& what = w[1];
@@ -407,6 +462,8 @@ Script read_script(std::istream& in, std::string name) {
     }
     script.lines.push_back(std::move(line));
   }
+  if (in.bad())
+    throw ScriptError(script.name + ": cannot be read after line " + std::to_string(line_number));
   return script;
 }
 

@@ -46,8 +46,16 @@ struct Script {
   std::vector<ScriptLine> lines;
 };
 
+// What a script may hold: far more than any hand-written or generated one
+// needs, and a bound on what a mistaken file can make the app keep.
+inline constexpr std::size_t kMaxScriptBytes = 8U << 20;
+inline constexpr std::size_t kMaxScriptLine = 4096;
+
 // Throws ScriptError naming the line for anything it cannot read.
 Script read_script(std::istream& in, std::string name);
+// Reads the script FILE, or standard input for "-" (at most kMaxScriptBytes
+// either way); a named FILE must be a regular file. Throws ScriptError.
+Script read_script_file(const std::string& file);
 
 // Runs every line; throws ExpectationFailed or ScriptError.
 void run_script(const Script& script, HeadlessHost& host);

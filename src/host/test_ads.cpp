@@ -1,17 +1,36 @@
 #include "host/test_ads.hpp"
 
+#include <algorithm>
+
 #include "engine/engine.hpp"
 
 namespace zamrosa {
 
 TestAd* TestAdNetwork::find(AdHandle ad) {
-  if (!ad || ad.id > ads_.size()) return nullptr;
-  return &ads_[ad.id - 1];
+  // In the order made; ads that have ended are gone from the list.
+  const auto it =
+      std::lower_bound(ads_.begin(), ads_.end(), ad.id,
+                       [](const TestAd& a, std::uint32_t id) { return a.handle.id < id; });
+  return ad && it != ads_.end() && it->handle == ad ? &*it : nullptr;
+}
+
+void TestAdNetwork::release_ended() {
+  // A disposed ad answers nothing more: only the newest few of each kind
+  // are kept, for a look at how they ended, so a long run holds a bounded
+  // list and the newest ad of a kind stays the newest.
+  std::size_t ended[2] = {0, 0};
+  for (const TestAd& ad : ads_) ended[ad.banner ? 1 : 0] += ad.disposed ? 1 : 0;
+  std::erase_if(ads_, [&](const TestAd& ad) {
+    std::size_t& count = ended[ad.banner ? 1 : 0];
+    if (!ad.disposed || count <= kKeptEnded) return false;
+    --count;
+    return true;
+  });
 }
 
 AdHandle TestAdNetwork::create_banner(std::string_view placement, AdSize size) {
   TestAd& ad = ads_.emplace_back();
-  ad.handle = {static_cast<std::uint32_t>(ads_.size())};
+  ad.handle = {++made_};
   ad.banner = true;
   ad.placement = std::string(placement);
   ad.size = size;
@@ -20,7 +39,7 @@ AdHandle TestAdNetwork::create_banner(std::string_view placement, AdSize size) {
 
 AdHandle TestAdNetwork::create_interstitial(std::string_view placement) {
   TestAd& ad = ads_.emplace_back();
-  ad.handle = {static_cast<std::uint32_t>(ads_.size())};
+  ad.handle = {++made_};
   ad.placement = std::string(placement);
   return ad.handle;
 }
@@ -62,6 +81,7 @@ void TestAdNetwork::dispose(AdHandle handle) {
     ad->shown = false;
     ad->banner_callbacks = {};
     ad->interstitial_callbacks = {};
+    release_ended();
   }
 }
 

@@ -59,13 +59,18 @@ class TestAdNetwork final : public AdSdk {
   [[nodiscard]] const TestAd* newest(bool banner) const;
   // The newest ad of the kind that is on screen and not disposed, or null.
   [[nodiscard]] const TestAd* newest_shown(bool banner) const;
+  // The ads alive, and the newest kKeptEnded disposed ones of each kind,
+  // in the order made.
   [[nodiscard]] const std::vector<TestAd>& ads() const { return ads_; }
+  static constexpr std::size_t kKeptEnded = 8;
   [[nodiscard]] bool started() const { return started_; }
   [[nodiscard]] const std::string& url_prefix() const { return url_prefix_; }
 
  private:
   TestAd* find(AdHandle ad);
+  void release_ended();
   std::vector<TestAd> ads_;
+  std::uint32_t made_ = 0;
   bool started_ = false;
   std::string url_prefix_;
 };

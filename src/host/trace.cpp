@@ -1,5 +1,7 @@
 #include "host/trace.hpp"
 
+#include <iterator>
+
 #include "engine/engine.hpp"
 
 namespace zamrosa {
@@ -18,10 +20,25 @@ std::string trace_escape(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> TracePrinter::take_logs() {
+  std::vector<std::string> out(std::make_move_iterator(logs_.begin()),
+                               std::make_move_iterator(logs_.end()));
+  logs_.clear();
+  return out;
+}
+
+void TracePrinter::keep_logs(std::size_t count) {
+  keep_ = count;
+  while (logs_.size() > keep_) logs_.pop_front();
+}
+
 void TracePrinter::event(std::string_view kind, std::string_view detail) {
-  if (kind == "log")
-    logs_.emplace_back(detail);
-  else if (kind == "error")
+  if (kind == "log") {
+    if (keep_ > 0) {
+      if (logs_.size() == keep_) logs_.pop_front();
+      logs_.emplace_back(detail);
+    }
+  } else if (kind == "error")
     ++errors_;
   else if (kind == "url")
     last_url_ = std::string(detail);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -24,8 +25,13 @@ class TracePrinter final : public EventSink {
   void number_by(std::function<std::uint64_t()> frame) { frame_ = std::move(frame); }
   void event(std::string_view kind, std::string_view detail) override;
 
-  // The app's log lines since the last call.
-  std::vector<std::string> take_logs() { return std::exchange(logs_, {}); }
+  // The app's log lines since the last call, the newest `keep_logs` of them.
+  std::vector<std::string> take_logs();
+  // How many log lines are kept for take_logs(): a bounded window, so that
+  // a long run where nothing takes them holds no more than that (none, for
+  // a host where nothing reads them).
+  void keep_logs(std::size_t count);
+  static constexpr std::size_t kKeptLogs = 1000;
   [[nodiscard]] int errors() const { return errors_; }
   [[nodiscard]] const std::string& last_url() const { return last_url_; }
   [[nodiscard]] bool quit_seen() const { return quit_; }
@@ -34,7 +40,8 @@ class TracePrinter final : public EventSink {
   std::ostream* out_;
   const Engine* engine_ = nullptr;
   std::function<std::uint64_t()> frame_;
-  std::vector<std::string> logs_;
+  std::deque<std::string> logs_;
+  std::size_t keep_ = kKeptLogs;
   int errors_ = 0;
   std::string last_url_;
   bool quit_ = false;

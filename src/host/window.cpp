@@ -146,7 +146,9 @@ class WindowSystem final : public DesktopSystem {
 class WindowEvents final : public EventSink {
  public:
   WindowEvents(std::ostream* out, std::function<void()> on_scene)
-      : printer_(out), out_(out), on_scene_(std::move(on_scene)) {}
+      : printer_(out), out_(out), on_scene_(std::move(on_scene)) {
+    printer_.keep_logs(0);  // nothing here reads them back
+  }
   void attach(const Engine* engine) { printer_.attach(engine); }
   void event(std::string_view kind, std::string_view detail) override {
     printer_.event(kind, detail);
@@ -326,6 +328,7 @@ bool WindowHost::frame_needed(double now) const {
 
 void WindowHost::frame(double now) {
   engine_.run_frame(now);
+  java_.end_step();  // the share's Java handles live for one step
   post_push();
   standins_.after_frame(now);
   paint();
@@ -677,6 +680,10 @@ int run_window(const WindowOptions& options) {
   try {
     WindowHost host(options, *library, window.get(), renderer.get());
     return host.run();
+  } catch (const PrefsInUse& e) {
+    // Run on, the second window's progress would be lost at its close.
+    std::cerr << "zamrosa: " << e.what() << '\n';
+    return 2;
   } catch (const std::exception& e) {
     std::cerr << "zamrosa: " << e.what() << '\n';
     return 1;

@@ -10,8 +10,8 @@ file as it was is kept as FILE.damaged, and a later write saves them all.
 Cases: an empty file, the file cut at every byte, binary garbage, values of
 the wrong type, a read-only data folder, a missing data folder, one that
 cannot be made, a folder or a named pipe where the file should be, and a full
-disk (a small tmpfs where mounting is allowed,
-and /dev/full behind the store's temporary file). A case that cannot be set
+disk (a small tmpfs where mounting is allowed), and a link to /dev/full
+planted where the temporary file once went. A case that cannot be set
 up here is skipped with the reason.
 """
 
@@ -238,7 +238,7 @@ def case_missing_folder(work):
     prefs = base / "data" / "deeper" / "prefs.json"
     problems, _ = run_case(prefs, {}, logs=0)
     check_saved(prefs, {NEW_KEY: 5}, problems)
-    record("missing data folder (made on the first write)", problems)
+    record("missing data folder (made at start)", problems)
 
     base.mkdir(parents=True, exist_ok=True)
     (base / "taken").write_text("a file where the data folder should be")
@@ -327,21 +327,23 @@ def case_full_disk(work):
     else:
         results.append(("full disk (a small tmpfs)", "skipped", f"cannot mount: {reason}"))
 
-    # Where nothing can be mounted: the store's temporary file made a link
-    # to /dev/full, whose every write fails for want of space.
+    # A link planted where a save once put its temporary file (here to
+    # /dev/full, whose every write fails) is never followed: saves use a
+    # fresh name of their own. A full disk without a mount is the unit
+    # test's (SaveOrder, "a full disk").
     if not os.path.exists("/dev/full"):
-        results.append(("full disk (/dev/full)", "skipped", "no /dev/full"))
+        results.append(("planted link at FILE.tmp", "skipped", "no /dev/full"))
         return
     prefs = fresh(work, "devfull")
     good = b'{\n "Second": 5\n}\n'
     prefs.write_bytes(good)
-    os.symlink("/dev/full", str(prefs) + ".tmp")
-    problems, found = run_case(prefs, {"Second": 5}, saved=False)
-    if found and "No space left" not in found[0]:
-        problems.append(f"the log line does not say the disk is full: {found[0]}")
-    if prefs.read_bytes() != good:
-        problems.append("the file changed")
-    record("full disk (/dev/full behind the temporary file)", problems)
+    link = Path(str(prefs) + ".tmp")
+    os.symlink("/dev/full", link)
+    problems, found = run_case(prefs, {"Second": 5}, logs=0)
+    check_saved(prefs, {"Second": 5, NEW_KEY: 5}, problems)
+    if not link.is_symlink():
+        problems.append("the planted link was replaced")
+    record("a link planted at FILE.tmp (to /dev/full) is not followed", problems)
 
 
 def main():

@@ -73,7 +73,9 @@ def main():
     prefs = work / "data" / "prefs.json"
     trace_file = work / "trace.txt"
     script_file = work / "script.txt"
-    tmp = Path(str(prefs) + ".tmp")
+    def temps():
+        """The temporary files of saves (FILE.tmp.XXXXXX) in the folder now."""
+        return set(prefs.parent.glob(prefs.name + ".tmp.??????")) if prefs.parent.exists() else set()
 
     failures = []
     delays = []
@@ -87,7 +89,7 @@ def main():
 
     for round_no in range(1, args.rounds + 1):
         if (round_no - 1) % args.restart_every == 0:
-            for p in (prefs, tmp):
+            for p in (prefs, *temps()):
                 p.unlink(missing_ok=True)
         before = common.read_prefs(prefs) if prefs.exists() else {}
         if not isinstance(before, dict):
@@ -103,7 +105,7 @@ def main():
         else:
             delay = rng.uniform(0.02, 0.25)
         delays.append(delay)
-        tmp_before = tmp.stat().st_mtime_ns if tmp.exists() else None
+        temps_before = temps()
         with open(script_file, "rb") as script_in, open(trace_file, "wb") as trace_out:
             proc = subprocess.Popen(
                 [str(binary), "--headless", "--prefs", str(prefs), "--script", "-"],
@@ -117,7 +119,7 @@ def main():
             finished += 1
         else:
             fail(round_no, f"the app ended with status {status} before the kill")
-        if tmp.exists() and tmp.stat().st_mtime_ns != tmp_before:
+        if temps() - temps_before:
             mid_write += 1  # killed between creating the new file and renaming it
 
         promised = printed_prefs(trace_file)

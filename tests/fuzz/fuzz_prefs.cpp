@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -122,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> logs;
   const auto sink = [&logs](std::string_view line) { logs.emplace_back(line); };
-  zamrosa::PrefsStore store(f.file, nullptr, sink);
+  // One store at a time holds a file: this one is gone before the next.
+  auto store = std::make_unique<zamrosa::PrefsStore>(f.file, nullptr, sink);
 
   const auto clean = clean_values(text);
   const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -130,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   aside += ".damaged";
   if (clean) {
     if (!logs.empty()) broken("a clean file was reported: " + logs[0]);
-    for (const auto& [key, value] : *clean) serves(store, key, value, "on load");
+    for (const auto& [key, value] : *clean) serves(*store, key, value, "on load");
   } else {
     if (logs.size() != 1) broken("a bad file gave " + std::to_string(logs.size()) + " log lines");
     if (logs[0].find(f.file.string()) == std::string::npos)
@@ -144,16 +146,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The next write leaves a clean file holding what the store serves.
   logs.clear();
-  store.set_int("fuzz.later", 1);
+  store->set_int("fuzz.later", 1);
   if (!logs.empty()) broken("the write after the load was reported: " + logs[0]);
   const auto saved = clean_values(contents(f.file));
   if (!saved) broken("the file written does not read back");
-  for (const auto& [key, value] : *saved) serves(store, key, value, "after the write");
+  for (const auto& [key, value] : *saved) serves(*store, key, value, "after the write");
   if (clean)
     for (const auto& [key, value] : *clean)
       if (key != "fuzz.later" && (!saved->contains(key) || saved->at(key) != value))
         broken("the write lost key \"" + key + "\"");
 
+  store.reset();
   zamrosa::PrefsStore again(f.file, nullptr, sink);
   if (!logs.empty()) broken("the file written was reported when read again: " + logs[0]);
   for (const auto& [key, value] : *saved) serves(again, key, value, "read again");

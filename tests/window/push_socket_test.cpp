@@ -6,12 +6,17 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <sstream>
 #include <string>
 
 namespace zamrosa {
@@ -160,6 +165,126 @@ TEST(PushServer, TakesOverASocketLeftBehind) {
                    other, [] {}, [](const std::string&) {}),
                PushSocketError);
   EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// A raw client of the socket: connects and then does only what it is told.
+int raw_client(const std::filesystem::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
+  EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)), 0);
+  return fd;
+}
+
+// Waits (boundedly) until `done` holds.
+template <class Done>
+bool eventually(Done done) {
+  for (int i = 0; i < 500 && !done(); ++i) ::usleep(10'000);
+  return done();
+}
+
+TEST(PushClient, EveryStepIsBoundedAgainstAnAppThatTakesNothing) {
+  // What a stopped window is to its clients: a socket that is listened on
+  // but never accepted from, whose queue soon fills.
+  TempDir dir;
+  const auto path = dir.path() / "push.sock";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+
+  // In a child, so that a client that hangs ends in a failure, not a hung test.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    ::alarm(60);
+    for (int i = 0; i < 12; ++i) {
+      const auto answer = send_to_app(path, "Eve", PushTimeouts{200, 200, 300});
+      const std::string line = (answer ? *answer : std::string("delivered")) + "\n";
+      if (::write(fds[1], line.data(), line.size()) < 0) _exit(1);
+    }
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  std::array<char, 1024> buffer{};
+  for (ssize_t n; (n = ::read(fds[0], buffer.data(), buffer.size())) > 0;)
+    out.append(buffer.data(), static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(listener);
+  ASSERT_TRUE(WIFEXITED(status)) << "the client hung; it said:\n" << out;
+
+  std::vector<std::string> answers;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) answers.push_back(line);
+  ASSERT_EQ(answers.size(), 12U) << out;
+  // Those that got into the queue cannot know; the rest know nothing went.
+  int unknown = 0;
+  int unsent = 0;
+  for (const auto& a : answers) {
+    if (a.find("gave no answer") != std::string::npos &&
+        a.find("the message is not known to have arrived") != std::string::npos)
+      ++unknown;
+    else if (a.find("took no connection") != std::string::npos &&
+             a.find("nothing was sent") != std::string::npos)
+      ++unsent;
+    else
+      ADD_FAILURE() << "unexpected answer: " << a;
+  }
+  EXPECT_GE(unknown, 1);
+  EXPECT_GE(unsent, 9) << "the queue of a listen(1) socket holds two at most";
+}
+
+TEST(PushServer, ASilentSenderHoldsUpNoOther) {
+  TempDir dir;
+  const auto path = dir.path() / "push.sock";
+  PushServer server(
+      path, [] {}, [](const std::string&) {});
+  const int silent = raw_client(path);  // connected, and sending nothing
+  EXPECT_EQ(send_to_app(path, "Bob"), std::nullopt);
+  EXPECT_EQ(server.take(), std::vector<std::string>{"Bob"});
+  // Bob was served while the silent one was still waiting its turn.
+  char c = 0;
+  EXPECT_EQ(::recv(silent, &c, 1, MSG_DONTWAIT), -1);
+  EXPECT_EQ(errno, EAGAIN);
+  ::close(silent);
+}
+
+TEST(PushServer, ASenderThatStoppedWaitingIsNotDeliveredBehindItsBack) {
+  TempDir dir;
+  const auto path = dir.path() / "push.sock";
+  std::mutex mutex;
+  std::vector<std::string> logged;
+  PushServer server(
+      path, [] {},
+      [&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        logged.push_back(line);
+      });
+  // A sender whose wait ran out: it sent the whole message and went.
+  const int gone = raw_client(path);
+  ASSERT_EQ(::send(gone, "Carol", 5, MSG_NOSIGNAL), 5);
+  ::close(gone);
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard lock(mutex);
+    return !logged.empty();
+  }));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_NE(logged[0].find("dropped: the sender stopped waiting"), std::string::npos)
+        << logged[0];
+  }
+  EXPECT_TRUE(server.take().empty());
+  EXPECT_EQ(send_to_app(path, "Dave"), std::nullopt);  // and the next one still arrives
+  EXPECT_EQ(server.take(), std::vector<std::string>{"Dave"});
 }
 
 }  // namespace
