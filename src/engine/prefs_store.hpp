@@ -16,6 +16,15 @@
 
 namespace zamrosa {
 
+// A stored value, as a replay sets it up before the first frame.
+struct StoredPref {
+  std::string key;
+  bool integer = true;  // else a text
+  int value = 0;
+  std::string text;
+  bool operator==(const StoredPref&) const = default;
+};
+
 class PrefsStore final : public Prefs {
  public:
   // In memory only: nothing is read or written.
@@ -37,6 +46,11 @@ class PrefsStore final : public Prefs {
   using Prefs::set_text;
 
   [[nodiscard]] bool has(std::string_view name) const;
+  // Every stored value, in key order.
+  [[nodiscard]] std::vector<StoredPref> stored() const;
+  // Holds `pref` as if it had been read from the file: nothing is written
+  // or reported, so a replay starts from what the session started from.
+  void preset(const StoredPref& pref);
   [[nodiscard]] const std::optional<std::filesystem::path>& file() const { return file_; }
 
  private:
