@@ -104,8 +104,10 @@ std::optional<std::string> press_line(Scene& scene, const ObjectRef& button) {
   const PreparedObject& object = *scene.object_at(button.index()).prepared;
   if (!object.button) return std::nullopt;
   // By name, when the name finds this very object.
-  if (one_word(object.name) && object.name[0] != '@' && scene.find(object.name) == button)
-    return "press " + object.name;
+  if (!object.name.empty() && scene.find(object.name) == button)
+    return "press " + (one_word(object.name) && object.name[0] != '@' && object.name[0] != '"'
+                           ? object.name
+                           : script_quoted(object.name));
   // Else through a field of the first active behaviour of a class, as a
   // script's @Class target finds it.
   std::set<std::string_view> seen;

@@ -465,6 +465,11 @@ Script read_script(std::istream& in, std::string name) {
     } else if (cmd == "seconds") {
       if (n != 2 || !number(w[1]) || *number(w[1]) < 0 || *number(w[1]) > 1e6)
         bad("needs a number of seconds");
+    } else if (cmd == "press" && after_words(text, 1).starts_with('"')) {
+      // `press "NAME"`: a name with spaces in it.
+      auto object_name = parse_quoted(after_words(text, 1));
+      if (!object_name || object_name->empty()) bad("needs a \"quoted name\" with \\\" and \\\\");
+      line.target = Target{*object_name, false, {}, std::nullopt};
     } else if (cmd == "press") {
       if (n != 2) bad("needs one target");
       target(1);
