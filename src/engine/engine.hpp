@@ -39,8 +39,9 @@ struct Draw {
 class Engine final : public Runtime {
  public:
   // `events` may be null. With `deterministic_loads` a background load takes
-  // over at the end of the frame after the one that asked for it (the
-  // headless host); otherwise at the first frame boundary once it is ready.
+  // over at the end of the frame after the one that asked for it (both
+  // hosts, so that a replay changes scene in the recorded frame); otherwise
+  // at the first frame boundary once it is ready.
   Engine(SceneLibrary& scenes, EngineServices services, EventSink* events,
          bool deterministic_loads);
   ~Engine() override;
