@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "engine/scene_file.hpp"
 #include "host/catalogue.hpp"
@@ -64,10 +66,61 @@ bool parse_screen(const std::string& text, zamrosa::ScreenSize& out) {
   }
 }
 
-int run_headless(const zamrosa::HeadlessOptions& options, const std::string& script_file) {
+// The headless options the command line gave by name.
+struct Given {
+  bool screen = false;
+  bool fps = false;
+  bool android = false;
+  bool editor = false;
+};
+
+std::string screen_text(zamrosa::ScreenSize size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// Sets what the script's `host` lines ask for; the reason when the command
+// line asked for something else by name.
+std::optional<std::string> apply_host(const zamrosa::Script& script, const Given& given,
+                                      zamrosa::HeadlessOptions& options) {
+  const zamrosa::ScriptHost& host = script.host;
+  const std::string at = script.name + ": host ";
+  if (host.screen) {
+    if (given.screen && (host.screen->width != options.screen.width ||
+                         host.screen->height != options.screen.height))
+      return at + "screen: the script is for a " + screen_text(*host.screen) +
+             " screen, --screen gives " + screen_text(options.screen);
+    options.screen = *host.screen;
+  }
+  if (host.fps) {
+    if (given.fps && *host.fps != options.fps)
+      return at + "fps: the script is for " + std::to_string(*host.fps) +
+             " frames a second, --fps gives " + std::to_string(options.fps);
+    options.fps = *host.fps;
+  }
+  if (host.android) {
+    if (given.android && !*host.android)
+      return at +
+             "android: the script is for a platform other than Android, --android gives Android";
+    options.android = *host.android;
+  }
+  if (host.editor) {
+    if (given.editor && !*host.editor)
+      return at + "editor: the script is for a run outside the editor, --editor gives the editor";
+    options.editor = *host.editor;
+  }
+  options.preset_prefs = host.prefs;
+  return std::nullopt;
+}
+
+int run_headless(zamrosa::HeadlessOptions options, const std::string& script_file,
+                 const Given& given) {
   zamrosa::Script script;
   try {
     script = zamrosa::read_script_file(script_file);
+    if (const auto problem = apply_host(script, given, options)) {
+      std::cerr << "zamrosa: " << *problem << '\n';
+      return kUsageError;
+    }
     zamrosa::HeadlessHost host(options, zamrosa::app_classes(), &std::cout);
     zamrosa::run_script(script, host);
     std::cout.flush();
@@ -113,12 +166,13 @@ int main(int argc, char** argv) {
   [[maybe_unused]] auto* headless_flag =
       app.add_flag("--headless", headless, "Run with no window, driven by --script");
   app.add_option("--script", script_file, "The script to run headless (- for standard input)");
-  app.add_option("--scenes", scenes, "The scenes folder")->check(CLI::ExistingDirectory);
+  [[maybe_unused]] auto* scenes_option =
+      app.add_option("--scenes", scenes, "The scenes folder")->check(CLI::ExistingDirectory);
   app.add_option("--prefs", prefs, "The preferences file (headless default: kept in memory)");
-  app.add_option("--fps", fps, "Frames per second of the app clock")
-      ->check(kDecimal)
-      ->check(CLI::Range(1, 1000));
-  app.add_option("--screen", screen, "Screen size in pixels, WxH");
+  auto* fps_option = app.add_option("--fps", fps, "Frames per second of the app clock")
+                         ->check(kDecimal)
+                         ->check(CLI::Range(1, 1000));
+  auto* screen_option = app.add_option("--screen", screen, "Screen size in pixels, WxH");
   app.add_flag("--android", android, "Report the platform as Android");
   app.add_flag("--editor", editor, "Report running inside the editor");
   bool idle = false;
@@ -129,6 +183,9 @@ int main(int argc, char** argv) {
   app.add_flag("--continuous", window.continuous, "Run a frame at every display refresh")
       ->excludes(headless_flag);
   app.add_option("--trace", window.trace_file, "Write the trace to this file")
+      ->excludes(headless_flag);
+  app.add_option("--record", window.record_file,
+                 "Write the session to this file as a script that replays it headless")
       ->excludes(headless_flag);
   app.add_option("--ad-failures", window.ad_failure_share,
                  "Share of ad loads that fail, from 0 to 1")
@@ -199,7 +256,8 @@ int main(int argc, char** argv) {
     options.android = android;
     options.editor = editor;
     options.idle = idle;
-    return run_headless(options, script_file);
+    return run_headless(options, script_file,
+                        {screen_option->count() > 0, fps_option->count() > 0, android, editor});
   }
   if (!script_file.empty()) {
     std::cerr << "zamrosa: --script goes with --headless\n";
@@ -208,6 +266,7 @@ int main(int argc, char** argv) {
 #ifdef ZAMROSA_WINDOW
   if (push->parsed()) return zamrosa::send_push(sender);
   window.scenes = scenes;
+  window.scenes_named = scenes_option->count() > 0;
   if (!prefs.empty()) window.prefs = prefs;
   window.android = android;
   window.editor = editor;

@@ -73,6 +73,37 @@ TEST_F(Cli, RunsTheScriptAndPrintsTheTrace) {
             "184 quit\n");
 }
 
+TEST_F(Cli, AlsoPutsAnInputIntoTheFrameOfTheLineBefore) {
+  // The press and the call reach frame 2 together; the call's 3-second
+  // hide comes 180 frames later, at 182; the focus line after it runs 183.
+  const Outcome r = zamrosa(dir, args(),
+                            "frames 2\npress open\nalso call host datainfotrue\nseconds 3\n"
+                            "focus off\nexpect inactive info\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "0 scene panels 0\n"
+            "2 active exitpanel on\n"
+            "2 active info on\n"
+            "182 active info off\n");
+}
+
+TEST_F(Cli, HostLinesSetTheRunUpWithoutOptions) {
+  // At 30 frames a second the 3-second hide of a call in frame 0 is frame
+  // 90; the preset values are held without a pref line in the trace.
+  const Outcome r = zamrosa(dir, args(),
+                            "host fps 30\nhost screen 300 500\nhost pref twenty 5\n"
+                            "host pref name \"a \\\"b\\\"\"\n"
+                            "call host datainfotrue\nseconds 3\nexpect pref twenty 5\n"
+                            "expect pref name \"a \\\"b\\\"\"\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "0 scene panels 0\n"
+            "0 active info on\n"
+            "90 active info off\n");
+  // An option that agrees with the script is no conflict.
+  EXPECT_EQ(zamrosa(dir, args("--fps 30"), "host fps 30\nframes 1\n").status, 0);
+}
+
 struct BadRun {
   const char* what;
   const char* options;
@@ -156,7 +187,28 @@ INSTANTIATE_TEST_SUITE_P(
         // Scripts that cannot be read whole.
         BadRun{"a line too long", "", "frames 1\nexpect log x", 2, "-:2: longer than 4096 bytes"},
         BadRun{"a quoted sender left open", "", "push message \"Alice\n", 2,
-               "-:1: the sender must be one word or a \"quoted text\""}),
+               "-:1: the sender must be one word or a \"quoted text\""},
+        BadRun{"host line late", "", "frames 1\nhost fps 30\n", 2,
+               "-:2: host lines come before every other line"},
+        BadRun{"host set twice", "", "host fps 30\nhost fps 60\n", 2,
+               "-:2: sets fps a second time"},
+        BadRun{"host pref value", "", "host pref a b\n", 2,
+               "-:1: the value must be a whole number or a \"quoted text\""},
+        BadRun{"host screen against option", "--screen 10x20", "host screen 300 500\n", 2,
+               "-: host screen: the script is for a 300x500 screen, --screen gives "
+               "10x20"},
+        BadRun{"host android against option", "--android", "host android off\n", 2,
+               "-: host android: the script is for a platform other than Android"},
+        BadRun{"also first", "", "also focus on\n", 2,
+               "-:1: also needs an input line, or another also line, just before it"},
+        BadRun{"also after frames", "", "focus on\nframes 1\nalso focus off\n", 2,
+               "-:3: also needs an input line"},
+        BadRun{"also without input", "", "focus on\nalso frames 2\n", 2,
+               "-:2: also goes with an input line"},
+        BadRun{"ad number of no ad", "", "ad interstitial #1 loaded\n", 2,
+               "-:1: the app has made 0 ads, no #1"},
+        BadRun{"ad number without event", "", "ad banner #1\n", 2,
+               "-:1: needs an event after the ad's number"}),
     [](const auto& row) { return case_name(row.param.what); });
 
 struct ScriptSource {

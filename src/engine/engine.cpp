@@ -267,8 +267,8 @@ void Engine::stage_gui() {
       std::string detail;
       for (const auto& d : draws_) {
         if (!detail.empty()) detail += "; ";
-        detail += pictures_[d.picture] + " " + std::to_string(static_cast<int>(d.rect.x)) + " " +
-                  std::to_string(static_cast<int>(d.rect.y)) + " " +
+        detail += picture_names_[d.picture] + " " + std::to_string(static_cast<int>(d.rect.x)) +
+                  " " + std::to_string(static_cast<int>(d.rect.y)) + " " +
                   std::to_string(static_cast<int>(d.rect.w)) + " " +
                   std::to_string(static_cast<int>(d.rect.h));
       }
@@ -308,11 +308,14 @@ void Engine::stage_end() {
 
 // --- scenes -----------------------------------------------------------------
 
-std::uint32_t Engine::picture_id(const std::string& path) {
+std::uint32_t Engine::picture_id(const std::string& path, const std::string& name) {
   // Looked up by path, not by a scan: a load of level1 asks for 166 pictures.
   const auto [it, added] =
       picture_ids_.try_emplace(path, static_cast<std::uint32_t>(pictures_.size()));
-  if (added) pictures_.push_back(path);
+  if (added) {
+    pictures_.push_back(path);
+    picture_names_.push_back(name);
+  }
   return it->second;
 }
 
@@ -338,7 +341,8 @@ void Engine::switch_to(int index, std::shared_ptr<const PreparedScene> prepared)
   teardown();
   std::vector<std::uint32_t> ids;
   ids.reserve(prepared->pictures.size());
-  for (const auto& path : prepared->pictures) ids.push_back(picture_id(path));
+  for (std::size_t i = 0; i < prepared->pictures.size(); ++i)
+    ids.push_back(picture_id(prepared->pictures[i], prepared->picture_names[i]));
   SceneListener& listener = *this;
   scene_ = std::make_unique<Scene>(*this, listener, std::move(prepared), index, ids);
   emit("scene", std::string(scene_->name()) + " " + std::to_string(index));

@@ -45,8 +45,9 @@ struct Draw {
 class Engine final : public Runtime, private SceneListener {
  public:
   // `events` may be null. With `deterministic_loads` a background load takes
-  // over at the end of the frame after the one that asked for it (the
-  // headless host); otherwise at the first frame boundary once it is ready.
+  // over at the end of the frame after the one that asked for it (both
+  // hosts, so that a replay changes scene in the recorded frame); otherwise
+  // at the first frame boundary once it is ready.
   Engine(SceneLibrary& scenes, EngineServices services, EventSink* events,
          bool deterministic_loads);
   ~Engine() override;
@@ -89,7 +90,8 @@ class Engine final : public Runtime, private SceneListener {
   // What the last frame's GUI pass drew.
   [[nodiscard]] const std::vector<Draw>& draws() const { return last_draws_; }
   [[nodiscard]] const std::string& picture_path(std::uint32_t id) const { return pictures_[id]; }
-  [[nodiscard]] std::uint32_t picture_id(const std::string& path);
+  // The id of a picture by its resolved path; `name` is how the trace names it.
+  [[nodiscard]] std::uint32_t picture_id(const std::string& path, const std::string& name);
   [[nodiscard]] EventSink* events() const { return events_; }
 
   // What the idle-aware loop asks: whether the next frame could change
@@ -218,7 +220,7 @@ class Engine final : public Runtime, private SceneListener {
   std::uint64_t delayed_seq_ = 0;
   std::vector<TaskEntry> tasks_;
   std::vector<Draw> draws_, last_draws_;
-  std::vector<std::string> pictures_;
+  std::vector<std::string> pictures_, picture_names_;
   std::unordered_map<std::string, std::uint32_t> picture_ids_;  // index in pictures_ by path
 
   std::optional<int> load_now_;

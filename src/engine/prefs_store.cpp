@@ -253,6 +253,23 @@ bool PrefsStore::has(std::string_view name) const {
   return it != slots_.end() && entries_[it->second].type != Type::none;
 }
 
+std::vector<StoredPref> PrefsStore::stored() const {
+  std::vector<StoredPref> out;
+  for (const auto& [name, slot] : slots_) {
+    const Entry& e = entries_[slot];
+    if (e.type == Type::integer) out.push_back({name, true, e.integer, {}});
+    if (e.type == Type::text) out.push_back({name, false, 0, e.text});
+  }
+  return out;
+}
+
+void PrefsStore::preset(const StoredPref& pref) {
+  Entry& e = entries_.at(key(pref.key).slot);
+  e.type = pref.integer ? Type::integer : Type::text;
+  e.integer = pref.integer ? pref.value : 0;
+  e.text = pref.integer ? std::string() : pref.text;
+}
+
 void PrefsStore::set_int(PrefKey key, int value) {
   Entry& e = entries_.at(key.slot);
   e.type = Type::integer;

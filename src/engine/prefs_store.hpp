@@ -21,6 +21,15 @@
 
 namespace zamrosa {
 
+// A stored value, as a replay sets it up before the first frame.
+struct StoredPref {
+  std::string key;
+  bool integer = true;  // else a text
+  int value = 0;
+  std::string text;
+  bool operator==(const StoredPref&) const = default;
+};
+
 // Another running store holds the file. `pid` is its process, when known.
 class PrefsInUse : public std::runtime_error {
  public:
@@ -75,6 +84,11 @@ class PrefsStore final : public Prefs {
   using Prefs::set_text;
 
   [[nodiscard]] bool has(std::string_view name) const;
+  // Every stored value, in key order.
+  [[nodiscard]] std::vector<StoredPref> stored() const;
+  // Holds `pref` as if it had been read from the file: nothing is written
+  // or reported, so a replay starts from what the session started from.
+  void preset(const StoredPref& pref);
   [[nodiscard]] const std::optional<std::filesystem::path>& file() const { return file_; }
   // The file beside the preferences file that the lock is taken on.
   [[nodiscard]] static std::filesystem::path lock_file(const std::filesystem::path& file);

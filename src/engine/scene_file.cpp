@@ -622,6 +622,7 @@ class Reader {
       if (out_.pictures[i] == text) found = static_cast<std::int32_t>(i);
     if (found < 0) {
       out_.pictures.push_back(text);
+      out_.picture_names.push_back(path.lexically_relative(content_).generic_string());
       found = static_cast<std::int32_t>(out_.pictures.size() - 1);
     }
     picture_index_.emplace(v.text(), found);

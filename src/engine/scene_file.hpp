@@ -105,7 +105,10 @@ struct PreparedScene {
   std::string name;
   std::string file;
   std::vector<PreparedObject> objects;  // parents before their children
-  std::vector<std::string> pictures;    // paths of the pictures used
+  std::vector<std::string> pictures;    // paths of the pictures used, resolved
+  // The same pictures as the trace names them: relative to the content
+  // folder, so that a trace reads the same wherever the content lies.
+  std::vector<std::string> picture_names;
   // Indices of `objects` sorted by name, equal names in scene order: made
   // once here, not at every load of the scene.
   std::vector<std::uint32_t> by_name;

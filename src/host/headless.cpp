@@ -22,6 +22,7 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options, ClassRegistry classes
       fps_(options.fps),
       idle_(options.idle) {
   library_.prepare_all();
+  for (const auto& pref : options.preset_prefs) prefs_.preset(pref);
   trace_.attach(&engine_);
   // Skipped frames still count in the trace, so that an idle run's trace
   // reads like a continuous one's.

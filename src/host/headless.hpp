@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/engine.hpp"
 #include "engine/prefs_store.hpp"
@@ -47,6 +48,8 @@ struct HeadlessOptions {
   // Skip the frames in which nothing could change, as the window host does;
   // the clock runs on, so a skipped frame only goes uncounted.
   bool idle = false;
+  // Values the store holds before the first frame, without a write.
+  std::vector<StoredPref> preset_prefs;
 };
 
 class HeadlessHost {

@@ -7,9 +7,11 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "host/headless.hpp"
 #include "platform/errors.hpp"
@@ -101,6 +103,22 @@ std::optional<std::string> parse_quoted(const std::string& text) {
   return out;
 }
 
+// The lines that deliver an input, and so run a frame.
+bool is_input(const std::string& command) {
+  for (std::string_view c : {"press", "call", "focus", "key", "screen", "ad", "share", "push"})
+    if (command == c) return true;
+  return false;
+}
+
+// `ad KIND #N EVENT`: the ad the app made N-th (banners and interstitials
+// counted together).
+std::optional<std::uint32_t> ad_number(const std::string& word) {
+  if (word.size() < 2 || word[0] != '#') return std::nullopt;
+  const auto n = integer(word.substr(1));
+  if (!n || *n < 1 || *n > 1'000'000) return std::nullopt;
+  return static_cast<std::uint32_t>(*n);
+}
+
 class Runner {
  public:
   Runner(const Script& script, HeadlessHost& host) : script_(script), host_(host) {}
@@ -108,8 +126,10 @@ class Runner {
   void run() {
     for (const auto& line : script_.lines) {
       line_ = &line;
+      if (!line.also) run_due_frame();
       execute(line);
     }
+    run_due_frame();
   }
 
  private:
@@ -124,19 +144,25 @@ class Runner {
   Engine& engine() { return host_.engine(); }
   bool stopped() { return engine().quitting(); }
 
+  // An input line's frame runs once the `also` lines after it have added
+  // theirs.
+  void run_due_frame() {
+    if (std::exchange(frame_due_, false)) host_.run_frame();
+  }
+
   // Delivers `input` in the input stage of one frame.
   template <class F>
   void deliver(F&& input) {
     if (stopped()) return;
     engine().post(std::forward<F>(input));
-    host_.run_frame();
+    frame_due_ = true;
   }
   // Delivers `press` in the press stage of one frame, as a button would.
   template <class F>
   void deliver_press(F&& press) {
     if (stopped()) return;
     engine().post_press(std::forward<F>(press));
-    host_.run_frame();
+    frame_due_ = true;
   }
 
   struct Resolved {
@@ -222,6 +248,8 @@ class Runner {
         host_.system().set_screen(size);
         engine().screen_changed();
       });
+    } else if (cmd == "ad" && ad_number(w[2])) {
+      ad_to(line);
     } else if (cmd == "ad") {
       ad(line);
     } else if (cmd == "share") {
@@ -246,15 +274,24 @@ class Runner {
   void ad(const ScriptLine& line) {
     const auto& w = line.words;
     const bool banner = w[1] == "banner";
-    static const std::pair<std::string_view, AdEvent> kEvents[] = {
-        {"loaded", AdEvent::loaded},         {"failed", AdEvent::failed},
-        {"impression", AdEvent::impression}, {"clicked", AdEvent::clicked},
-        {"closed", AdEvent::closed},         {"destroyed", AdEvent::activity_destroyed}};
-    AdEvent event = AdEvent::loaded;
-    for (const auto& [word, e] : kEvents)
-      if (w[2] == word) event = e;
+    const AdEvent event = *ad_event_from_word(w[2]);
     const std::string error = event == AdEvent::failed ? after_words(line.text, 3) : std::string();
     deliver([this, banner, event, error] { host_.ads().deliver(engine(), banner, event, error); });
+  }
+
+  // An event for one given ad, as a recording names it.
+  void ad_to(const ScriptLine& line) {
+    const auto& w = line.words;
+    const std::uint32_t id = *ad_number(w[2]);
+    const auto& ads = host_.ads().ads();
+    const bool banner = w[1] == "banner";
+    if (id > ads.size())
+      fail_script("the app has made " + std::to_string(ads.size()) + " ads, no " + w[2]);
+    if (ads[id - 1].banner != banner)
+      fail_script("ad " + w[2] + " is " + (banner ? "an interstitial" : "a banner"));
+    const AdEvent event = *ad_event_from_word(w[3]);
+    const std::string error = event == AdEvent::failed ? after_words(line.text, 4) : std::string();
+    deliver([this, id, event, error] { host_.ads().deliver_to(engine(), {id}, event, error); });
   }
 
   void expect(const ScriptLine& line) {
@@ -312,7 +349,63 @@ class Runner {
   HeadlessHost& host_;
   const ScriptLine* line_ = nullptr;
   std::vector<std::string> logs_;
+  bool frame_due_ = false;
 };
+
+// `host screen W H`, `host android on|off`, `host editor on|off`, `host fps N`
+// and `host pref KEY VALUE`: what the host must be for the script, set
+// before the first frame.
+template <class Bad>
+void read_host_line(ScriptHost& host, const std::vector<std::string>& w, const std::string& text,
+                    const Bad& bad, bool after_other_lines) {
+  const auto n = w.size();
+  if (after_other_lines) bad("host lines come before every other line");
+  if (n < 2) bad("needs what to set");
+  const std::string& what = w[1];
+  const auto once = [&](bool set) {
+    if (set) bad("sets " + what + " a second time");
+  };
+  const auto on_off = [&](std::optional<bool>& flag) {
+    once(flag.has_value());
+    if (n != 3 || (w[2] != "on" && w[2] != "off")) bad("needs on or off");
+    flag = w[2] == "on";
+  };
+  if (what == "screen") {
+    once(host.screen.has_value());
+    const auto width = n == 4 ? integer(w[2]) : std::nullopt;
+    const auto height = n == 4 ? integer(w[3]) : std::nullopt;
+    if (!width || !height || *width <= 0 || *height <= 0 || *width > 100'000 || *height > 100'000)
+      bad("needs a width and a height in pixels");
+    host.screen = ScreenSize{static_cast<int>(*width), static_cast<int>(*height)};
+  } else if (what == "android") {
+    on_off(host.android);
+  } else if (what == "editor") {
+    on_off(host.editor);
+  } else if (what == "fps") {
+    once(host.fps.has_value());
+    const auto fps = n == 3 ? integer(w[2]) : std::nullopt;
+    if (!fps || *fps < 1 || *fps > 1000) bad("needs a frame rate from 1 to 1000");
+    host.fps = static_cast<int>(*fps);
+  } else if (what == "pref") {
+    if (n < 4) bad("needs a key and a value");
+    for (const auto& p : host.prefs)
+      if (p.key == w[2]) bad("sets pref " + w[2] + " a second time");
+    const std::string value = after_words(text, 3);
+    StoredPref pref{w[2], true, 0, {}};
+    if (const auto number = integer(value)) {
+      if (*number < INT_MIN || *number > INT_MAX) bad("the value does not fit a stored integer");
+      pref.value = static_cast<int>(*number);
+    } else if (auto quoted = parse_quoted(value)) {
+      pref.integer = false;
+      pref.text = std::move(*quoted);
+    } else {
+      bad("the value must be a whole number or a \"quoted text\"");
+    }
+    host.prefs.push_back(std::move(pref));
+  } else {
+    bad("unknown host setting \"" + what + "\"");
+  }
+}
 
 }  // namespace
 
@@ -366,7 +459,17 @@ Script read_script(std::istream& in, std::string name) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos || text[first] == '#') continue;
     text = text.substr(first);
-    ScriptLine line{line_number, text, split(text), {}, {}};
+    // `also LINE` puts LINE's input into the frame of the input line before.
+    const auto leading = split(text);
+    const bool also = !leading.empty() && leading.front() == "also";
+    if (also) {
+      text = after_words(text, 1);
+      text.erase(0, text.find_first_not_of(" \t"));
+      if (split(text).empty())
+        throw ScriptError(script.name + ":" + std::to_string(line_number) +
+                          ": also needs an input line after it: also");
+    }
+    ScriptLine line{line_number, text, split(text), {}, {}, also};
     // Words are also split at other white space (a vertical tab, a form
     // feed, another carriage return): a line of only that is blank too.
     if (line.words.empty()) continue;
@@ -386,12 +489,33 @@ Script read_script(std::istream& in, std::string name) {
         if (w[at] == word) return;
       bad("unknown word \"" + w[at] + "\"");
     };
-    if (cmd == "frames") {
+    if (also && !is_input(cmd))
+      bad("also goes with an input line (press, call, focus, key, screen, ad, share, push)");
+    if (also && (script.lines.empty() || !is_input(script.lines.back().words[0])))
+      bad("also needs an input line, or another also line, just before it");
+    if (cmd == "host") {
+      read_host_line(script.host, w, text, bad, !script.lines.empty());
+      continue;
+    }
+    if (cmd == "ad" && n >= 3 && ad_number(w[2])) {
+      if (n < 4) bad("needs an event after the ad's number");
+      one_of(1, {"banner", "interstitial"});
+      if (w[1] == "banner")
+        one_of(3, {"loaded", "failed", "impression", "clicked"});
+      else
+        one_of(3, {"loaded", "failed", "impression", "clicked", "closed", "destroyed"});
+      if (w[3] != "failed" && n != 4) bad("takes no text after the event");
+    } else if (cmd == "frames") {
       if (n != 2 || !integer(w[1]) || *integer(w[1]) < 0 || *integer(w[1]) > 100'000'000)
         bad("needs a frame count");
     } else if (cmd == "seconds") {
       if (n != 2 || !number(w[1]) || *number(w[1]) < 0 || *number(w[1]) > 1e6)
         bad("needs a number of seconds");
+    } else if (cmd == "press" && after_words(text, 1).starts_with('"')) {
+      // `press "NAME"`: a name with spaces in it.
+      auto object_name = parse_quoted(after_words(text, 1));
+      if (!object_name || object_name->empty()) bad("needs a \"quoted name\" with \\\" and \\\\");
+      line.target = Target{*object_name, false, {}, std::nullopt};
     } else if (cmd == "press") {
       if (n != 2) bad("needs one target");
       target(1);

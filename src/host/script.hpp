@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs_store.hpp"
+#include "platform/system.hpp"
+
 namespace zamrosa {
 
 class HeadlessHost;
@@ -39,11 +42,23 @@ struct ScriptLine {
   std::vector<std::string> words;  // the command split at spaces
   std::string rest;                // everything after the first two words (texts with spaces)
   std::optional<Target> target;
+  bool also = false;  // `also LINE`: into the frame of the input line before
+};
+
+// What the script's `host` lines ask of the host, before the first frame;
+// each is unset where the script says nothing.
+struct ScriptHost {
+  std::optional<ScreenSize> screen;
+  std::optional<bool> android;
+  std::optional<bool> editor;
+  std::optional<int> fps;
+  std::vector<StoredPref> prefs;
 };
 
 struct Script {
   std::string name;
   std::vector<ScriptLine> lines;
+  ScriptHost host;
 };
 
 // What a script may hold: far more than any hand-written or generated one

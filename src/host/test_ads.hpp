@@ -15,6 +15,10 @@ class Engine;
 
 enum class AdEvent { loaded, failed, impression, clicked, closed, activity_destroyed };
 
+// The word a script line gives each event ("destroyed" for the activity).
+std::string_view ad_event_word(AdEvent event);
+std::optional<AdEvent> ad_event_from_word(std::string_view word);
+
 struct TestAd {
   AdHandle handle;
   bool banner = false;
@@ -53,6 +57,8 @@ class TestAdNetwork final : public AdSdk {
   // an ad not registered with an object, or of an ad whose object has ended
   // are dropped. Returns whether a callback ran.
   bool deliver(Engine& engine, bool banner, AdEvent event, std::string_view error = {});
+  // The ad that deliver() would hand `event` to, or null.
+  [[nodiscard]] const TestAd* recipient(bool banner, AdEvent event) const;
   // The same, to one given ad.
   bool deliver_to(Engine& engine, AdHandle handle, AdEvent event, std::string_view error = {});
 

@@ -32,6 +32,7 @@
 #include "host/desktop_system.hpp"
 #include "host/push_client.hpp"
 #include "host/push_socket.hpp"
+#include "host/recorder.hpp"
 #include "host/test_ads.hpp"
 #include "host/trace.hpp"
 #include "host/window_draw.hpp"
@@ -47,7 +48,12 @@ constexpr int kWindowHeight = 720;
 // The push client reports its token once the start scene's first two
 // frames have run: the hook that listens subscribes before the first one.
 constexpr std::uint64_t kTokenFrame = 2;
-constexpr double kFallbackRefresh = 60;
+// The app clock: frame k at k/60 s, as in a headless run at its default
+// rate, so that a recording replays frame for frame.
+constexpr int kFps = 60;
+// A delayed call is due in the frame whose time is at or after its own,
+// give or take this much: the headless host's rule.
+constexpr double kDueSlack = 1e-9;
 // SDL holds the desktop's screen saver off by nudging it as it handles
 // events, at most every 30 s; while the app asks to stay awake, an idle
 // wait ends sooner than that.
@@ -88,11 +94,24 @@ void log_error(std::string_view line) {
   SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%.*s", static_cast<int>(line.size()), line.data());
 }
 
-// App time: seconds since the window opened.
+double tick_time(std::uint64_t tick) { return static_cast<double>(tick) / kFps; }
+
+// The first tick at which something due at `due` is due.
+std::uint64_t first_tick_at(double due, double slack) {
+  std::uint64_t tick = due <= 0 ? 0 : static_cast<std::uint64_t>(std::ceil(due * kFps));
+  while (tick > 0 && due <= tick_time(tick - 1) + slack) --tick;
+  while (due > tick_time(tick) + slack) ++tick;
+  return tick;
+}
+
+// Wall time since the window opened, and the app clock's tick it is in.
 class Clock {
  public:
   [[nodiscard]] double now() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_;
+  }
+  [[nodiscard]] std::uint64_t tick() const {
+    return static_cast<std::uint64_t>(std::floor(now() * kFps));
   }
 
  private:
@@ -150,6 +169,7 @@ class WindowEvents final : public EventSink {
     printer_.keep_logs(0);  // nothing here reads them back
   }
   void attach(const Engine* engine) { printer_.attach(engine); }
+  void number_by(std::function<std::uint64_t()> frame) { printer_.number_by(std::move(frame)); }
   void event(std::string_view kind, std::string_view detail) override {
     printer_.event(kind, detail);
     if (out_ != nullptr) out_->flush();  // so that the file can be followed as the app runs
@@ -187,10 +207,14 @@ class WindowHost {
 
   // Whether the next frame could change anything: see docs/window.md.
   [[nodiscard]] bool frame_needed(double now) const;
-  void frame(double now);
-  void idle(double now);
+  // The first tick at which a delayed call, a task's wait or a stand-in's
+  // answer is due.
+  [[nodiscard]] std::optional<std::uint64_t> first_due_tick() const;
+  void frame();
+  void wait_until(std::uint64_t tick);
+  void idle(std::optional<std::uint64_t> due);
   void paint();
-  void pace();
+  void record(const std::string& line);
   void take_push_messages();
   void post_push();
 
@@ -216,6 +240,12 @@ class WindowHost {
   StandIns standins_;
   Painter painter_;
   Clock clock_;
+  std::unique_ptr<Recorder> recorder_;
+  std::uint64_t tick_ = 0;  // the next tick of the app clock to run or skip
+  // The tick and the engine's frame count when the current frame began:
+  // the trace numbers frames by tick, as a headless --idle run does.
+  std::uint64_t tick_base_ = 0;
+  std::uint64_t frame_base_ = 0;
 
   Uint32 wake_event_;
   std::unique_ptr<PushServer> push_server_;
@@ -228,7 +258,6 @@ class WindowHost {
   bool escape_to_app_ = false;
   bool closing_ = false;
   bool redraw_ = true;
-  double refresh_ = kFallbackRefresh;
   double last_present_ = 0;
 };
 
@@ -241,14 +270,24 @@ WindowHost::WindowHost(const WindowOptions& options, SceneLibrary& library, SDL_
       events_(trace_out_.get(), [this] { system_.stop_activity_indicator(); }),
       system_(drawable_size(renderer), options.android, options.editor),
       prefs_(make_prefs()),
-      engine_(library, {system_, prefs_, ads_, java_, push_}, &events_, false),
+      // Loads take over at a set frame, as headless, so that a replay
+      // changes scene in the same frame.
+      engine_(library, {system_, prefs_, ads_, java_, push_}, &events_, true),
       standins_(engine_, ads_, java_, options.ad_failure_share),
       painter_(renderer, ZAMROSA_FONT_FILE),
       wake_event_(SDL_RegisterEvents(1)),
       posted_screen_(system_.screen()) {
   events_.attach(&engine_);
-  if (SDL_DisplayMode mode; SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-    refresh_ = mode.refresh_rate;
+  events_.number_by([this] { return tick_base_ + (engine_.frame() - frame_base_); });
+  if (!options.record_file.empty()) {
+    RecordingStart start{
+        system_.screen(), options.android, options.editor, kFps, prefs_.stored(), {}};
+    if (options.scenes_named)
+      start.notes.push_back("recorded with --scenes " + options.scenes.string() +
+                            ": replay it with the same");
+    recorder_ = std::make_unique<Recorder>(options.record_file, start);
+    standins_.record_to(recorder_.get());
+  }
   open_push();
 }
 
@@ -306,15 +345,32 @@ int WindowHost::run() {
     while (SDL_PollEvent(&event) != 0) handle(event);
     if (closing_) break;
     take_push_messages();
-    const double now = clock_.now();
-    standins_.post_due(now);
-    if (options_.continuous || frame_needed(now)) {
-      frame(now);
-    } else {
-      if (redraw_) paint();
-      idle(now);
+    standins_.post_due(tick_time(tick_));
+    if (options_.continuous || frame_needed(tick_time(tick_))) {
+      // Never before its time; behind it, frames run back to back.
+      if (tick_ > clock_.tick())
+        wait_until(tick_);
+      else
+        frame();
+      continue;
     }
+    // Nothing to do at this tick: the ticks up to the next one something is
+    // due at are skipped, though counted; a due time already passed is
+    // caught up on at its own tick.
+    const std::uint64_t now = clock_.tick();
+    std::optional<std::uint64_t> due = first_due_tick();
+    if (due) due = std::max(*due, tick_ + 1);
+    if (due && *due <= now) {
+      tick_ = *due;
+      continue;
+    }
+    tick_ = std::max(tick_, now);
+    if (redraw_) paint();
+    idle(due);
+    // An input that woke the loop takes the tick it came in.
+    tick_ = std::max(tick_, std::min(clock_.tick(), due.value_or(clock_.tick())));
   }
+  if (recorder_) recorder_->finish();
   return 0;
 }
 
@@ -323,27 +379,55 @@ bool WindowHost::frame_needed(double now) const {
   // The push client waits for frame 1 to have run; see post_push().
   if ((token_ && !token_posted_) || !held_messages_.empty()) return true;
   const auto due = engine_.next_due();
-  return due && *due <= now;
+  return due && *due <= now + kDueSlack;
 }
 
-void WindowHost::frame(double now) {
+std::optional<std::uint64_t> WindowHost::first_due_tick() const {
+  std::optional<std::uint64_t> tick;
+  if (const auto due = engine_.next_due()) tick = first_tick_at(*due, kDueSlack);
+  // post_due() answers a load whose time is at or before the tick's.
+  if (const auto load = standins_.next_due()) {
+    const std::uint64_t at = first_tick_at(*load, 0);
+    tick = tick ? std::min(*tick, at) : at;
+  }
+  return tick;
+}
+
+void WindowHost::frame() {
+  const std::uint64_t tick = tick_++;
+  const double now = tick_time(tick);
+  tick_base_ = tick;
+  frame_base_ = engine_.frame();
+  if (recorder_) recorder_->frame(tick);
   engine_.run_frame(now);
   java_.end_step();  // the share's Java handles live for one step
+  if (recorder_) recorder_->frame_done();
   post_push();
   standins_.after_frame(now);
-  paint();
-  pace();
+  // A frame behind the clock is not shown (presenting may wait for the
+  // display), unless nothing has been shown for a while.
+  if (tick_ > clock_.tick() || clock_.now() - last_present_ > 0.1)
+    paint();
+  else
+    redraw_ = true;
 }
 
-void WindowHost::idle(double now) {
-  // Asleep until an event, or the next time something is due.
-  std::optional<double> due = engine_.next_due();
-  if (const auto load = standins_.next_due()) due = due ? std::min(*due, *load) : *load;
+void WindowHost::wait_until(std::uint64_t tick) {
+  const double wait = tick_time(tick) - clock_.now();
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event,
+                           static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, 1e3))) != 0)
+    handle(event);
+}
+
+void WindowHost::idle(std::optional<std::uint64_t> due) {
+  // Asleep until an event, or the time of the next tick something is due at.
   int timeout = -1;
   if (redraw_)
     timeout = 0;  // a paint left things to draw
   else if (due)
-    timeout = static_cast<int>(std::clamp(std::ceil((*due - now) * 1000), 0.0, 1e9));
+    timeout =
+        static_cast<int>(std::clamp(std::ceil((tick_time(*due) - clock_.now()) * 1000), 0.0, 1e9));
   if (SDL_IsScreenSaverEnabled() == SDL_FALSE)
     timeout = timeout < 0 ? kAwakeWaitMillis : std::min(timeout, kAwakeWaitMillis);
   SDL_Event event;
@@ -357,16 +441,12 @@ void WindowHost::paint() {
       engine_.scene()->object_at(pressed_->object->index()).prepared->button)
     pressed = pressed_->object->index();
   painter_.paint(engine_, standins_, pressed);
-  redraw_ = painter_.behind();
+  redraw_ = painter_.behind();  // a paint that ran out of time goes on at once
+  last_present_ = clock_.now();
 }
 
-void WindowHost::pace() {
-  // Presenting waits for the display where vsync works. Where it does not
-  // (a virtual display), frames still keep to the display's rate.
-  const double period = 1.0 / refresh_;
-  const double spent = clock_.now() - last_present_;
-  if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
-  last_present_ = clock_.now();
+void WindowHost::record(const std::string& line) {
+  if (recorder_) recorder_->input(line);
 }
 
 void WindowHost::take_push_messages() {
@@ -378,11 +458,15 @@ void WindowHost::take_push_messages() {
 void WindowHost::post_push() {
   if (engine_.frame() < kTokenFrame) return;
   if (token_ && !token_posted_) {
-    engine_.post([this, token = *token_] { push_.report_token(engine_, {token}); });
+    engine_.post([this, token = *token_] {
+      record(token_line(token));
+      push_.report_token(engine_, {token});
+    });
     token_posted_ = true;
   }
   for (auto& sender : held_messages_)
     engine_.post([this, sender = std::move(sender)] {
+      record(message_line(sender));
       push_.report_message(engine_, {sender, {}});
     });
   held_messages_.clear();
@@ -467,7 +551,10 @@ void WindowHost::key(const SDL_KeyboardEvent& event, bool down) {
   } else if (!std::exchange(escape_to_app_, false)) {
     return;
   }
-  engine_.post([this, down] { system_.set_key(kEscapeKey, down); });
+  engine_.post([this, down] {
+    record(key_line(down));
+    system_.set_key(kEscapeKey, down);
+  });
 }
 
 void WindowHost::screen_resized() {
@@ -476,6 +563,7 @@ void WindowHost::screen_resized() {
   if (size.width == posted_screen_.width && size.height == posted_screen_.height) return;
   posted_screen_ = size;
   engine_.post([this, size] {
+    record(screen_line(size));
     system_.set_screen(size);
     engine_.screen_changed();
   });
@@ -525,7 +613,17 @@ void WindowHost::activate(const Target& target) {
   if (!target.object || !engine_.scene()->object_at(target.object->index()).prepared->button)
     return;
   // A click on the scene before never reaches the one after it: its handle is dead.
-  engine_.post_press([this, ref = *target.object] { engine_.click(ref); });
+  engine_.post_press([this, ref = *target.object] {
+    // Only a press that reaches a button goes into the recording.
+    if (recorder_)
+      if (const auto line = press_line(*engine_.scene(), ref)) {
+        if (line->starts_with('#'))
+          recorder_->note(line->substr(2));
+        else
+          recorder_->input(*line);
+      }
+    engine_.click(ref);
+  });
 }
 
 // SIGTERM and SIGINT end the window within a second whatever it is doing.
@@ -676,7 +774,7 @@ int run_window(const WindowOptions& options) {
   if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer.get(), &info) == 0)
     SDL_Log("drawing with the %s renderer, %s", info.name,
             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? "in step with the display"
-                                                          : "paced to the display's rate");
+                                                          : "paced to the app clock");
   try {
     WindowHost host(options, *library, window.get(), renderer.get());
     return host.run();

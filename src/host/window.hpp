@@ -16,8 +16,10 @@ struct WindowOptions {
   std::optional<std::filesystem::path> prefs;  // none: "prefs.json" in the user's data folder
   bool android = false;
   bool editor = false;
-  bool continuous = false;  // a frame at every display refresh, idle or not
-  std::string trace_file;   // empty: no trace
+  bool continuous = false;    // a frame at every display refresh, idle or not
+  std::string trace_file;     // empty: no trace
+  std::string record_file;    // empty: no recording
+  bool scenes_named = false;  // --scenes was given, so a replay needs it too
   double ad_failure_share = 0;
 };
 

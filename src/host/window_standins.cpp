@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "host/recorder.hpp"
 
 namespace zamrosa {
 namespace {
@@ -117,6 +118,7 @@ void StandIns::deliver(bool banner, AdEvent event, std::string error) {
     // before this one made another, this event has lost its ad.
     const TestAd* target = newest_live(banner);
     if (target == nullptr || target->handle != handle) return;
+    if (const TestAd* to = ads_.recipient(banner, event)) record(ad_line(*to, event, error));
     const bool taken = ads_.deliver(engine_, banner, event, error);
     const TestAd* after = newest_live(banner);  // the callback may have made ads
     if (!taken && after != nullptr && after->handle == handle && after->loading)
@@ -125,7 +127,10 @@ void StandIns::deliver(bool banner, AdEvent event, std::string error) {
 }
 
 void StandIns::deliver_to(AdHandle handle, AdEvent event) {
-  engine_.post([this, handle, event] { ads_.deliver_to(engine_, handle, event); });
+  engine_.post([this, handle, event] {
+    record(ad_line(ads_.ads().at(handle.id - 1), event, {}));
+    ads_.deliver_to(engine_, handle, event);
+  });
 }
 
 void StandIns::set_window_focus(bool focus) {
@@ -137,7 +142,10 @@ void StandIns::update_focus() {
   const bool focus = window_focus_ && !java_.sheet().has_value();
   if (focus == reported_focus_) return;
   reported_focus_ = focus;
-  engine_.post([this, focus] { engine_.focus_changed(focus); });
+  engine_.post([this, focus] {
+    record(focus_line(focus));
+    engine_.focus_changed(focus);
+  });
 }
 
 const TestAd* StandIns::banner_on_screen() const {
@@ -213,10 +221,15 @@ void StandIns::close_sheet(bool chosen) {
   if (sheet_on_screen() == nullptr) return;
   sheet_closing_ = true;
   engine_.post([this, chosen] {
+    record(share_line(chosen));
     engine_.emit("share", chosen ? "choose" : "dismiss");
     java_.close_sheet();
     sheet_closing_ = false;
   });
+}
+
+void StandIns::record(const std::string& line) {
+  if (recorder_ != nullptr) recorder_->input(line);
 }
 
 double StandIns::next_random() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "host/desktop_java.hpp"
@@ -20,6 +21,7 @@
 namespace zamrosa {
 
 class Engine;
+class Recorder;
 
 // Where the stand-ins sit on a screen, in pixels.
 struct InterstitialLayout {
@@ -80,6 +82,9 @@ class StandIns {
   void click(Part part);
   // The back key closes the top stand-in; false when none is open.
   bool back();
+  // Every event the stand-ins deliver goes to `recorder` as it reaches the
+  // app (null: none).
+  void record_to(Recorder* recorder) { recorder_ = recorder; }
 
  private:
   struct PendingLoad {
@@ -97,6 +102,7 @@ class StandIns {
   void close_sheet(bool chosen);
   void update_focus();
   double next_random();
+  void record(const std::string& line);
 
   Engine& engine_;
   TestAdNetwork& ads_;
@@ -113,6 +119,7 @@ class StandIns {
   // changes from there are reported.
   bool window_focus_ = true;
   bool reported_focus_ = true;
+  Recorder* recorder_ = nullptr;
 };
 
 }  // namespace zamrosa

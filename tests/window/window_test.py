@@ -11,6 +11,13 @@
   window_test.py signals --zamrosa BIN --scenes DIR
       SIGTERM with a picture on screen too costly to draw, and SIGINT:
       the window ends at once either way
+  window_test.py record --zamrosa BIN --scenes DIR [--save DIR]
+      a session recorded with --record (home menu, share sheet, an
+      interstitial closed, a push message, the selector, a lesson to its
+      end, a click on nothing, a resize) replays headless to the window's
+      own trace, line for line; then a second session, started from the
+      progress the first stored, killed with SIGKILL, replays up to its
+      last line
 
 Points are fractions of the window, taken from the shipped scene files.
 """
@@ -283,19 +290,192 @@ def signals(args):
         display.close()
 
 
+def replay(args, script):
+    """The headless replay's trace of a recorded script."""
+    result = subprocess.run([args.zamrosa, "--headless", "--scenes", args.scenes, "--script", script],
+                            capture_output=True, text=True, timeout=120)
+    check(result.returncode == 0, f"the replay ended with {result.returncode}: {result.stderr}")
+    return result.stdout.splitlines()
+
+
+def first_difference(a, b):
+    for i, (x, y) in enumerate(zip(a, b)):
+        if x != y:
+            return f"line {i + 1}: window {x!r}, replay {y!r}"
+    return f"the window has {len(a)} lines, the replay {len(b)}"
+
+
+def recorded_frame(lines, pattern):
+    """The frame a recorded script runs its first line matching `pattern` in:
+    every input line runs one frame, `also` lines none, `frames N` N."""
+    frame = 0
+    for line in lines:
+        words = line.split()
+        if not words or words[0] in ("#", "host", "also") or line.startswith("#"):
+            continue
+        if words[0] == "frames":
+            frame += int(words[1])
+            continue
+        if re.fullmatch(pattern, line):
+            return frame
+        frame += 1
+    raise Failed(f"no recorded line {pattern!r}")
+
+
+def wait_recorded(path, pattern, timeout=30.0):
+    """The recording's lines once one of them matches `pattern` in full."""
+    expression = re.compile(pattern)
+    deadline = time.monotonic() + timeout
+    while True:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        if any(expression.fullmatch(line) for line in lines):
+            return lines
+        if time.monotonic() > deadline:
+            raise Failed(f"no recorded line {pattern!r}; the last ones: {lines[-10:]}")
+        time.sleep(0.05)
+
+
+def record(args):
+    display = Display()
+    folder = tempfile.mkdtemp(prefix="zamrosa-record-")
+    script = os.path.join(folder, "session.script")
+    app = App(args.zamrosa, args.scenes, display, args=("--record", script))
+    killed = None
+    try:
+        app.wait_line(r"scene Menu 1")
+        app.find_window()
+        app.wait_line(r"log Interstitial ad loaded\.")
+        app.click(*WELCOME_CLOSE)
+        app.wait_screen({(0.2, 0.43): GREEN})
+
+        # The share sheet, closed by Copy.
+        mark = app.line_count() - 1
+        app.click(*MENU_SHARE)
+        app.wait_line(r"java call-void #\d+\.startActivity\(#\d+\)", mark)
+        app.wait_screen({(0.03, 0.75): WHITE})
+        app.click(*SHEET_COPY)
+        app.wait_line(r"share choose", mark)
+        app.wait_screen({(0.03, 0.75): CANVAS})
+
+        # A click on the bare canvas lands on nothing.
+        app.click(0.05, 0.95)
+
+        # Start: the second panel, with the ad hub's veil.
+        mark = app.line_count() - 1
+        app.click(*MENU_START)
+        app.wait_line(r"active Second panel on", mark)
+        settle(app, mark)
+
+        # A push message.
+        sent = subprocess.run([args.zamrosa, "push", "Alice"], env=app.env, capture_output=True,
+                              timeout=60)
+        check(sent.returncode == 0, f"push Alice: {sent.stderr!r}")
+        app.wait_line(r"log Received a new message from: Alice")
+
+        # The selector, a locked lesson that stays shut, the first lesson to its end.
+        app.click(*MENU_LESSONS)
+        lessons = app.wait_line(r"scene level1 2")
+        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.17): TAB})
+        # With an interstitial loaded, the tab's request shows it; it is closed by its button.
+        app.wait_line(r"log Interstitial ad loaded\.", lessons)
+        app.click(*TAB_STICK)
+        stick = app.wait_line(r"active Panel 2 on", lessons)
+        app.wait_line(r"ad interstitial show", stick)
+        settle(app, stick - 1)
+        app.click(*FIRST_SLOT)
+        app.click(*TAB_BALL)
+        ball = app.wait_line(r"active (Panel 1|Second lesson) on", stick)
+        check(app.lines()[ball].endswith("Panel 1 on"), "the locked lesson opened")
+        settle(app, ball - 1)
+        app.click(*FIRST_SLOT)
+        app.wait_line(r"active First lesson on", ball)
+        for page in (2, 3):
+            mark = app.line_count() - 1
+            app.click(*LESSON_NEXT)
+            app.wait_line(rf"active First page {page} on", mark)
+        mark = app.line_count() - 1
+        app.click(*LESSON_NEXT)
+        app.wait_line(r"pref Second 5", mark)
+        settle(app, mark)
+
+        # A resize reaches the app as a screen change.
+        app.xdotool("windowsize", app.window, "480", "640")
+        wait_recorded(script, r"screen 480 640")
+
+        app.key("ctrl+q")
+        check(app.wait_exit() == 0, "the app did not end cleanly")
+
+        recorded = open(script, encoding="utf-8").read().splitlines()
+        inputs = [line for line in recorded if line and not line.startswith(("#", "host", "frames"))]
+        for expected in (r"push token x{36}[0-9a-f]{4}", r"share choose", r"push message Alice",
+                         r"(also )?ad interstitial #\d+ closed", r"screen 480 640",
+                         r"ad banner #\d+ loaded", r"focus off", r"focus on"):
+            check(any(re.fullmatch(expected, line) for line in inputs),
+                  f"no recorded line {expected!r} in {inputs}")
+        # Only the presses that reached a button: the canvas and the lock took theirs.
+        presses = [line for line in inputs if line.startswith("press")]
+        check(presses == ["press Close", "press Share", "press Start", "press Lessons",
+                          'press "Tab 2"', 'press "Tab 1"', 'press "Open First"'] + ["press Next"] * 3,
+              f"recorded presses: {presses}")
+
+        window = app.lines()
+        replayed = replay(args, script)
+        check(window == replayed, "the replay's trace differs from the window's: " +
+              first_difference(window, replayed))
+        if args.save:
+            shutil.copy(script, os.path.join(args.save, "recorded_session.script"))
+            shutil.copy(app.trace, os.path.join(args.save, "recorded_session.trace"))
+
+        # A second session from the progress the first one stored, killed.
+        second = tempfile.mkdtemp(prefix="zamrosa-window-")
+        shutil.copy(app.prefs, os.path.join(second, "prefs.json"))
+        cut = os.path.join(folder, "killed.script")
+        killed = App(args.zamrosa, args.scenes, display, args=("--record", cut), keep=second)
+        killed.wait_line(r"scene Menu 1")
+        killed.find_window()
+        killed.wait_line(r"log Interstitial ad loaded\.")
+        killed.click(*WELCOME_CLOSE)
+        wait_recorded(cut, r"press \S+")
+        killed.proc.send_signal(signal.SIGKILL)
+        killed.wait_exit()
+        with open(cut, "rb") as f:
+            text = f.read()
+        check(text.endswith(b"\n"), "the recording ends inside a line")
+        check(b"host pref Second 5\n" in text, "the stored progress is not in the recording")
+        window = killed.lines()
+        replayed = replay(args, cut)
+        check(window[:len(replayed)] == replayed, "the killed session's replay differs: " +
+              first_difference(window, replayed))
+        # Every line of the window's trace up to the press's frame is replayed.
+        press = recorded_frame(text.decode().splitlines(), r"press \S+")
+        upto = [line for line in window if int(line.split()[0]) <= press]
+        check(replayed[:len(upto)] == upto,
+              f"the replay does not reach the press at frame {press}: " +
+              first_difference(upto, replayed))
+    finally:
+        app.close(remove=not args.keep)
+        if killed:
+            killed.close(remove=not args.keep)
+        display.close()
+        if not args.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("test", choices=("session", "push", "signals"))
+    parser.add_argument("test", choices=("session", "push", "signals", "record"))
     parser.add_argument("--zamrosa", required=True)
     parser.add_argument("--scenes", required=True)
     parser.add_argument("--shots", help="save screenshots of the session in this folder")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder")
+    parser.add_argument("--save", help="record: keep the recorded script and trace in this folder")
     args = parser.parse_args()
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
     try:
-        {"session": session, "push": push, "signals": signals}[args.test](args)
+        {"session": session, "push": push, "signals": signals, "record": record}[args.test](args)
     except Failed as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1

@@ -1,0 +1,86 @@
+// Recording a session as a headless script while it runs: each input at the
+// frame it reached the engine in, the frames between as `frames N`, every
+// line flushed as it is written, so that a session that crashes or is killed
+// leaves a script that replays up to its last line. See docs/window.md.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/prefs_store.hpp"
+#include "host/test_ads.hpp"
+#include "platform/refs.hpp"
+#include "platform/system.hpp"
+
+namespace zamrosa {
+
+class Scene;
+
+// What the replay must start from: the `host` lines at the top.
+struct RecordingStart {
+  ScreenSize screen;
+  bool android = false;
+  bool editor = false;
+  int fps = 60;
+  std::vector<StoredPref> prefs;   // the store as the session found it
+  std::vector<std::string> notes;  // comments for whoever replays it
+};
+
+class Recorder {
+ public:
+  // Writes to `file`; std::runtime_error when it cannot be.
+  Recorder(const std::filesystem::path& file, const RecordingStart& start);
+  Recorder(std::ostream& out, const RecordingStart& start);
+
+  // The frame about to run: tick `tick` of the app clock.
+  void frame(std::uint64_t tick);
+  // An input that reached the engine in that frame, as a script line.
+  void input(const std::string& line);
+  // A comment, for what happened but cannot be replayed.
+  void note(const std::string& text);
+  // After the frame: at most once a second of app time, the frames run so
+  // far, so that a killed session keeps what it ran.
+  void frame_done();
+  // The session ended: the frames up to the last one run.
+  void finish();
+
+ private:
+  void write_header(const RecordingStart& start);
+  void write(const std::string& line);
+  void frames_to(std::uint64_t tick);
+
+  std::ofstream file_;
+  std::ostream& out_;
+  int fps_;
+  std::uint64_t tick_ = 0;
+  bool ran_ = false;          // a frame has begun
+  bool frame_input_ = false;  // this frame has an input line already
+  std::uint64_t next_ = 0;    // the first tick the script does not run yet
+};
+
+// The script line for a press on `button`: its name when that finds it,
+// else `@Class.field`, `@Class.field[i]` of the first behaviour of a class
+// that references it. Nothing for a press that would do nothing (a dead
+// handle, an inactive object, no button); a `#` comment when no line can
+// name it.
+std::optional<std::string> press_line(Scene& scene, const ObjectRef& button);
+// `ad banner #N EVENT [TEXT]`.
+std::string ad_line(const TestAd& ad, AdEvent event, std::string_view error);
+std::string focus_line(bool focus);
+std::string key_line(bool down);
+std::string screen_line(ScreenSize size);
+std::string share_line(bool chosen);
+// A stand-in of the token's length with its last four characters (all the
+// app's log shows of it): the script is meant to be attached to reports.
+std::string token_line(std::string_view token);
+// `push message SENDER`, or with the sender quoted when it holds a space or
+// starts with a quote mark.
+std::string message_line(std::string_view sender);
+
+}  // namespace zamrosa

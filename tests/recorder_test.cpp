@@ -1,0 +1,136 @@
+// Recording a session as a script: the lines written for each input, and
+// presses named so that the script runner finds the very button pressed.
+#include "host/recorder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/script.hpp"
+#include "support.hpp"
+
+namespace zamrosa::test {
+namespace {
+
+TEST(Recorder, WritesTheHostLinesThenEachInputAtItsFrame) {
+  std::ostringstream out;
+  Recorder r(out, {{405, 720},
+                   true,
+                   false,
+                   60,
+                   {{"Second", true, 5, {}}, {"name", false, 0, "a \"b\""}},
+                   {"a note"}});
+  r.frame(0);
+  r.input("focus off");
+  r.frame(1);
+  r.input("focus on");
+  r.input("key back down");
+  r.frame(5);
+  r.input("key back up");
+  r.frame_done();
+  r.frame(70);  // 65 frames unwritten since tick 6: over a second's worth
+  r.frame_done();
+  r.frame(75);
+  r.frame_done();
+  r.finish();  // ticks 71 to 75
+  EXPECT_EQ(out.str(),
+            "# A session recorded by zamrosa --record. Replay it with\n"
+            "#   zamrosa --headless --script FILE\n"
+            "# whose trace equals the session's own --trace, line for line.\n"
+            "# a note\n"
+            "host screen 405 720\n"
+            "host android on\n"
+            "host editor off\n"
+            "host fps 60\n"
+            "host pref Second 5\n"
+            "host pref name \"a \\\"b\\\"\"\n"
+            "focus off\n"
+            "focus on\n"
+            "also key back down\n"
+            "frames 3\n"
+            "key back up\n"
+            "frames 65\n"
+            "frames 5\n");
+  // And the runner reads it back: the host lines, every input line.
+  std::istringstream in(out.str());
+  const Script script = read_script(in, "recorded");
+  EXPECT_EQ(script.host.screen->width, 405);
+  EXPECT_EQ(*script.host.android, true);
+  ASSERT_EQ(script.host.prefs.size(), 2U);
+  EXPECT_EQ(script.host.prefs[1].text, "a \"b\"");
+  EXPECT_EQ(script.lines.size(), 7U);
+  EXPECT_TRUE(script.lines[2].also);
+}
+
+TEST(Recorder, LinesForThePushClientKeepWhatTheTraceShowsOnly) {
+  struct Case {
+    std::string line;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {token_line("0123456789abcdef0123456789abcdef01234567"),
+       "push token xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx4567"},
+      {token_line("short"), "push token xxxxx"},  // the log shows no tail of it either
+      {message_line("Alice"), "push message Alice"},
+      {message_line("Alice Smith"), "push message \"Alice Smith\""},
+      {message_line("\"x"), "push message \"\\\"x\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
+}
+
+// Two buttons named "go" (ids go1, go2), a third one no field references,
+// one named with a space, and a host holding the second in a field.
+const char* kButtons = R"({"objects": [
+  {"name": "p1", "active": false}, {"name": "p2", "active": false},
+  {"name": "p3", "active": false}, {"name": "p4", "active": false},
+  {"name": "h1", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "p1"}}]},
+  {"name": "h2", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "p2"}}]},
+  {"name": "h3", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "p3"}}]},
+  {"name": "h4", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "p4"}}]},
+  {"name": "go", "id": "go1", "button": [{"object": "h1", "class": "exitbtn", "handler": "exitbtnnew"}]},
+  {"name": "go", "id": "go2", "button": [{"object": "h2", "class": "exitbtn", "handler": "exitbtnnew"}]},
+  {"name": "go", "id": "go3", "button": [{"object": "h3", "class": "exitbtn", "handler": "exitbtnnew"}]},
+  {"name": "Tab 2", "button": [{"object": "h4", "class": "exitbtn", "handler": "exitbtnnew"}]},
+  {"name": "plain"},
+  {"name": "holder", "behaviours": [{"class": "datainfoact", "fields": {"datainfogm": "go2"}}]}
+]})";
+
+TEST(Recorder, NamesAPressSoThatTheRunnerFindsThatButton) {
+  struct Case {
+    std::uint32_t index;  // in kButtons
+    const char* line;
+    const char* opens;  // the panel its press switches on
+  };
+  const Case cases[] = {
+      {8, "press go", "p1"},
+      {9, "press @datainfoact.datainfogm", "p2"},
+      {11, "press \"Tab 2\"", "p4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Harness h(SceneTexts{{"buttons", kButtons}});
+    h.frames(1);
+    const auto line = press_line(h.scene(), h.scene().ref(c.index));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, c.line);
+    std::istringstream in(*line + "\n");
+    run_script(read_script(in, "recorded"), h.host());
+    for (const char* panel : {"p1", "p2", "p3", "p4"})
+      EXPECT_EQ(h.active(panel), std::string(panel) == c.opens) << panel;
+  }
+}
+
+TEST(Recorder, APressThatDoesNothingIsNotRecordedAndOneNoLineNamesIsNoted) {
+  Harness h(SceneTexts{{"buttons", kButtons}});
+  h.frames(1);
+  Scene& s = h.scene();
+  EXPECT_FALSE(press_line(s, s.ref(12)));  // no button
+  EXPECT_FALSE(press_line(s, s.ref(0)));   // not a button, and inactive
+  EXPECT_EQ(press_line(s, s.ref(10)), "# a press on \"go\" that no script line can name");
+  const ObjectRef gone = s.ref(8);
+  s.destroy(gone);
+  EXPECT_FALSE(press_line(s, gone));  // a dead handle
+}
+
+}  // namespace
+}  // namespace zamrosa::test
