@@ -464,8 +464,8 @@ class Reader {
     sources_.push_back(j);
     const Place here = object_place(index);
     only_keys(j,
-              {"name", "id", "active", "rect", "color", "picture", "text", "textSize", "button",
-               "behaviours", "children"},
+              {"name", "id", "active", "rect", "color", "picture", "pictureFit", "text", "textSize",
+               "button", "behaviours", "children"},
               here);
 
     std::string_view id = name->text();
@@ -487,6 +487,11 @@ class Reader {
     if (const auto v = j.find("picture")) {
       const std::int32_t picture_index = picture(*v, Place(here, ", \"picture\""));
       out_.objects[index].picture = picture_index;
+    }
+    if (const auto v = j.find("pictureFit")) {
+      if (!v->is_string() || (v->text() != "contain" && v->text() != "fill"))
+        fail(here, "\"pictureFit\" must be \"contain\" or \"fill\"");
+      out_.objects[index].picture_fill = v->text() == "fill";
     }
     if (const auto v = j.find("text")) {
       if (!v->is_string()) fail(here, "\"text\" must be a text");
