@@ -380,8 +380,8 @@ LESSON_BUTTONS = [  # name, id suffix, handler, rect, colour
 # own shape, centred) and the instruction under it.
 PAGE_TITLE = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.012, PAGE_CARD[2] - 0.04, 0.05]
 PAGE_COUNT = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.06, PAGE_CARD[2] - 0.04, 0.032]
-PAGE_PICTURE = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.097, PAGE_CARD[2] - 0.04, 0.3]
-PAGE_TEXT = [PAGE_CARD[0] + 0.03, PAGE_CARD[1] + 0.405, PAGE_CARD[2] - 0.06, 0.215]
+PAGE_PICTURE = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.097, PAGE_CARD[2] - 0.04, 0.345]
+PAGE_TEXT = [PAGE_CARD[0] + 0.03, PAGE_CARD[1] + 0.45, PAGE_CARD[2] - 0.06, 0.17]
 INSTRUCTION = 0.025  # instruction text size
 INSTRUCTION_MAX = 150  # characters: five lines on a phone-shaped screen
 
