@@ -440,7 +440,7 @@ def prop(kind, place, j, accent):
             a = fh[0] - 10 if face > 0 else fh[0] - 44
         else:
             a = fh[0] - 6 if face > 0 else fh[0] - 56
-        b = a + (54 if place != "beside" else 54)
+        b = a + 54
         back = (f'<g stroke="{accent}" stroke-width="5" stroke-linecap="round">'
                 f'<path d="M{num(a)} {num(top)}H{num(b)}M{num(a + 7)} {num(top)}V{GROUND}'
                 f'M{num(b - 7)} {num(top)}V{GROUND}"/></g>')
