@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 
 #include "engine/scene_file.hpp"
@@ -60,6 +62,60 @@ TEST(ShippedContent, EveryControllerHoldsExactlyItsPagesAndOpensFromTheSelector)
                           inside(*level1, static_cast<int>(i), selector));
     EXPECT_TRUE(opens) << "no button of the selector opens it";
   }
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every page of every lesson teaches its own step: a picture that no other
+// page shows (compared by content, not by file name) and an instruction of
+// its own, both inside the page so that they show and hide with it.
+TEST(ShippedContent, EveryPageHasAPictureAndAnInstructionOfItsOwn) {
+  const ClassRegistry classes = app_classes();
+  SceneLibrary library(kScenes, classes);
+  const auto level1 = library.prepare(*library.index_of("level1"));
+  std::map<std::string, std::string> picture_owner;
+  std::map<std::string, std::string> instruction_owner;
+  int pages_seen = 0;
+  for (const auto& row : kCases) {
+    const int controller = carrier(*level1, row.cls);
+    ASSERT_GE(controller, 0) << row.cls;
+    std::vector<std::int32_t> pages;
+    for (const auto& pb : level1->objects[static_cast<std::size_t>(controller)].behaviours)
+      for (const auto& f : pb.fields)
+        if (pb.cls->name == row.cls && f.field->name == "pages")
+          pages = std::get<std::vector<std::int32_t>>(f.value);
+    ASSERT_EQ(pages.size(), static_cast<std::size_t>(row.n)) << row.cls;
+    for (int k = 0; k < row.n; ++k) {
+      const std::string where = std::string(row.cls) + " page " + std::to_string(k + 1);
+      SCOPED_TRACE(where);
+      const auto page = pages[static_cast<std::size_t>(k)];
+      std::vector<std::string> pictures;
+      std::vector<std::string> instructions;
+      for (std::size_t i = 0; i < level1->objects.size(); ++i) {
+        const PreparedObject& o = level1->objects[i];
+        if (!inside(*level1, static_cast<int>(i), page)) continue;
+        if (o.picture >= 0)
+          pictures.push_back(file_text(level1->pictures[static_cast<std::size_t>(o.picture)]));
+        // The title and the page count are captions too; the instruction
+        // is the one so named, and says something.
+        if (o.name.ends_with(" instruction")) instructions.push_back(o.text);
+      }
+      ASSERT_EQ(pictures.size(), 1U);
+      ASSERT_EQ(instructions.size(), 1U);
+      EXPECT_GT(pictures[0].size(), 0U);
+      EXPECT_NE(instructions[0].find('.'), std::string::npos) << "no sentence: " << instructions[0];
+      const auto [p, fresh_picture] = picture_owner.emplace(pictures[0], where);
+      EXPECT_TRUE(fresh_picture) << "shows the same picture as " << p->second;
+      const auto [t, fresh_text] = instruction_owner.emplace(instructions[0], where);
+      EXPECT_TRUE(fresh_text) << "says the same as " << t->second;
+      ++pages_seen;
+    }
+  }
+  // The family table's page counts add up to 164.
+  EXPECT_EQ(pages_seen, 164);
 }
 
 // A headless run of the shipped app with its trace kept.

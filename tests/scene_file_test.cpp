@@ -50,6 +50,10 @@ const BadScene kBadScenes[] = {
      "unknown key \"colour\""},
     {"missing picture", R"({"objects": [{"name": "a", "picture": "nope.png"}]})", "\"picture\"",
      "picture \"nope.png\" does not exist"},
+    {"picture fit of no kind", R"({"objects": [{"name": "a", "pictureFit": "stretch"}]})",
+     "object \"a\" (objects[0])", "\"pictureFit\" must be \"contain\" or \"fill\""},
+    {"picture fit not a text", R"({"objects": [{"name": "a", "pictureFit": true}]})",
+     "object \"a\" (objects[0])", "\"pictureFit\" must be \"contain\" or \"fill\""},
     {"nested child place",
      R"({"objects": [{"name": "p", "children": [{"name": "c", "rect": [0, 0, -1, 1]}]}]})",
      "object \"c\" (objects[0].children[0])", "must not be negative"},
@@ -213,6 +217,21 @@ TEST(SceneFile, EveryProblemIsToldAtOnce) {
             file + ": object \"c\" (objects[2]), button[0]: class exitbtn has no handler "
                    "\"nothing\""));
   }
+
+}
+
+// A picture keeps its own shape unless the scene asks for it to fill.
+TEST(SceneFile, PictureFitIsContainUnlessFillIsAsked) {
+  TempDir dir;
+  write_scenes(dir, {{"main", R"({"objects": [{"name": "kept"},
+      {"name": "contained", "pictureFit": "contain"}, {"name": "filled", "pictureFit": "fill"}]})"}});
+  const ClassRegistry classes = test_classes();
+  SceneLibrary library(dir.path(), classes);
+  const auto scene = library.prepare(0);
+  ASSERT_EQ(scene->objects.size(), 3U);
+  EXPECT_FALSE(scene->objects[0].picture_fill);
+  EXPECT_FALSE(scene->objects[1].picture_fill);
+  EXPECT_TRUE(scene->objects[2].picture_fill);
 }
 
 }  // namespace

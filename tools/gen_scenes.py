@@ -9,9 +9,12 @@ The tables below are the content; the code after them only lays them out.
 """
 
 import json
-import math
 import sys
 from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing written next to the sources
+import figures  # noqa: E402
+from routines import ROUTINES  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT_DIRS = ("scenes", "assets")
@@ -373,17 +376,35 @@ LESSON_BUTTONS = [  # name, id suffix, handler, rect, colour
 ]
 
 
+# Inside the page card: the title, "page x of n", the picture (drawn at its
+# own shape, centred) and the instruction under it.
+PAGE_TITLE = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.012, PAGE_CARD[2] - 0.04, 0.05]
+PAGE_COUNT = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.06, PAGE_CARD[2] - 0.04, 0.032]
+PAGE_PICTURE = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.097, PAGE_CARD[2] - 0.04, 0.345]
+PAGE_TEXT = [PAGE_CARD[0] + 0.03, PAGE_CARD[1] + 0.45, PAGE_CARD[2] - 0.06, 0.17]
+INSTRUCTION = 0.025  # instruction text size
+INSTRUCTION_MAX = 150  # characters: five lines on a phone-shaped screen
+
+
 def lesson_controller(lesson):
     cls, n = lesson["cls"], lesson["pages"]
-    x, y, w, _ = PAGE_CARD
+    steps = ROUTINES[cls]
+    if len(steps) != n:
+        raise ValueError(f"{cls}: {len(steps)} steps for {n} pages")
+    for k, (_, _, words) in enumerate(steps, 1):
+        if len(words) > INSTRUCTION_MAX:
+            raise ValueError(f"{cls} page {k}: the instruction is longer than "
+                             f"{INSTRUCTION_MAX} characters")
     pages = [node(f"{cls} page {k}", f"{cls}.page{k}", PAGE_CARD, color=C["page"],
                   active=k == 1, children=[
-                      text(f"{cls} page {k} title", f"{cls}.page{k}.title",
-                           [x + 0.02, y + 0.015, w - 0.04, 0.05], lesson["title"], 0.032),
-                      text(f"{cls} page {k} count", f"{cls}.page{k}.count",
-                           [x + 0.02, y + 0.065, w - 0.04, 0.035], f"page {k} of {n}", SMALL),
-                      node(f"{cls} page {k} picture", f"{cls}.page{k}.picture",
-                           square(x + 0.02, y + 0.11, w - 0.04), picture=picture_path(cls, k)),
+                      text(f"{cls} page {k} title", f"{cls}.page{k}.title", PAGE_TITLE,
+                           lesson["title"], 0.032),
+                      text(f"{cls} page {k} count", f"{cls}.page{k}.count", PAGE_COUNT,
+                           f"page {k} of {n}", SMALL),
+                      node(f"{cls} page {k} picture", f"{cls}.page{k}.picture", PAGE_PICTURE,
+                           picture=picture_path(cls, k)),
+                      text(f"{cls} page {k} instruction", f"{cls}.page{k}.instruction",
+                           PAGE_TEXT, steps[k - 1][2], INSTRUCTION),
                   ]) for k in range(1, n + 1)]
     buttons = [button(name, f"{cls}.{suffix}", rect, name, [bind(cls, cls, handler)], color=col)
                for name, suffix, handler, rect, col in LESSON_BUTTONS]
@@ -414,9 +435,9 @@ def simple_scene(holder, title, rows, extra=()):
 
 
 def teeth_scene():
-    pics = [node("Picture 1", "picture.1", square(0.06, 0.2, 0.42),
+    pics = [node("Picture 1", "picture.1", [0.06, 0.2, 0.42, 0.18],
                  picture=picture_path("warzishksath", 1)),
-            node("Picture 2", "picture.2", square(0.52, 0.2, 0.42),
+            node("Picture 2", "picture.2", [0.52, 0.2, 0.42, 0.18],
                  picture=picture_path("pechidaksath", 3)),
             text("Caption", "caption", [0.05, 0.45, 0.9, 0.05],
                  "Every lesson is a short series of pictures.", SMALL)]
@@ -446,158 +467,29 @@ def settings_scene():
 # Pictures
 # ---------------------------------------------------------------------------
 
-# Stick figure poses. Limb angles are degrees from straight down, positive
-# towards the right; the lean is degrees from straight up. Each limb is
-# (upper, lower); "l" and "r" are the limbs on the picture's left and right.
-POSES = [
-    {"lean": 0, "la": (-15, -10), "ra": (15, 10), "ll": (-6, -4), "rl": (6, 4)},       # stand
-    {"lean": 0, "la": (-150, -165), "ra": (150, 165), "ll": (-6, -4), "rl": (6, 4)},   # reach up
-    {"lean": 0, "la": (-90, -90), "ra": (90, 90), "ll": (-14, -10), "rl": (14, 10)},   # arms out
-    {"lean": 25, "la": (80, 90), "ra": (90, 95), "ll": (75, -5), "rl": (85, 0)},       # squat
-    {"lean": 5, "la": (-25, -15), "ra": (30, 20), "ll": (-40, -70), "rl": (55, 0)},    # lunge
-    {"lean": -18, "la": (-30, -20), "ra": (160, 200), "ll": (-8, -6), "rl": (8, 6)},   # side bend
-    {"lean": 0, "la": (-30, -60), "ra": (30, 60), "ll": (-4, -2), "rl": (95, 5)},      # knee lift
-    {"lean": 75, "la": (5, 5), "ra": (12, 12), "ll": (-4, -4), "rl": (4, 4)},          # toe touch
-    {"lean": 0, "la": (-135, -140), "ra": (135, 140), "ll": (-25, -25), "rl": (25, 25)},  # star
-]
-BODY = {"thigh": 30, "shin": 30, "torso": 44, "neck": 5, "head": 11, "upper": 24, "fore": 22}
-GROUND = 172
-INK = "#34495e"
-# Where the figure stands, so it clears its prop.
-FIGURE_X = {"wall": 85, "chair": 115, "table": 80, "stairs": 80}
+def lesson_picture(lesson, k):
+    _, _, _, prop, background, accent, _ = lesson["cat"]
+    pose, place, _ = ROUTINES[lesson["cls"]][k - 1]
+    return figures.picture(pose, prop, place, background, accent)
 
 
-def add(p, length, angle):
-    a = math.radians(angle)
-    return (p[0] + length * math.sin(a), p[1] + length * math.cos(a))
-
-
-def figure_joints(pose, x):
-    """The joints of a pose, standing on the ground at x."""
-    b = BODY
-    hip = (0.0, 0.0)
-    knees = [add(hip, b["thigh"], pose[s][0]) for s in ("ll", "rl")]
-    feet = [add(k, b["shin"], pose[s][1]) for k, s in zip(knees, ("ll", "rl"))]
-    shoulder = add(hip, b["torso"], 180 - pose["lean"])
-    head = add(shoulder, b["neck"] + b["head"], 180 - pose["lean"])
-    elbows = [add(shoulder, b["upper"], pose[s][0]) for s in ("la", "ra")]
-    hands = [add(e, b["fore"], pose[s][1]) for e, s in zip(elbows, ("la", "ra"))]
-    j = {"hip": hip, "knees": knees, "feet": feet, "shoulder": shoulder, "head": head,
-         "elbows": elbows, "hands": hands}
-    dy = GROUND - max(f[1] for f in feet)
-
-    def move(p):
-        return (p[0] + x, p[1] + dy)
-
-    return {k: [move(p) for p in v] if isinstance(v, list) else move(v) for k, v in j.items()}
-
-
-def num(v):
-    return f"{v:.1f}".rstrip("0").rstrip(".")
-
-
-def line(a, b, **style):
-    extra = "".join(f' {k.replace("_", "-")}="{v}"' for k, v in style.items())
-    return f'<line x1="{num(a[0])}" y1="{num(a[1])}" x2="{num(b[0])}" y2="{num(b[1])}"{extra}/>'
-
-
-def figure_svg(j):
-    limbs = [(j["hip"], j["shoulder"])]
-    for side in (0, 1):
-        limbs += [(j["hip"], j["knees"][side]), (j["knees"][side], j["feet"][side]),
-                  (j["shoulder"], j["elbows"][side]), (j["elbows"][side], j["hands"][side])]
-    h = j["head"]
-    return (f'<g stroke="{INK}" stroke-width="6" stroke-linecap="round" fill="none">'
-            + "".join(line(a, b) for a, b in limbs)
-            + f'</g><circle cx="{num(h[0])}" cy="{num(h[1])}" r="{BODY["head"]}" fill="{INK}"/>')
-
-
-def prop_svg(kind, j, accent):
-    """The category's prop, placed against the figure's joints."""
-    lh, rh = j["hands"]
-    if kind == "ball":
-        return f'<circle cx="{num(rh[0] + 6)}" cy="{num(rh[1])}" r="13" fill="{accent}"/>'
-    if kind == "stick":
-        d = (rh[0] - lh[0], rh[1] - lh[1])
-        n = math.hypot(*d) or 1
-        ext = (d[0] / n * 12, d[1] / n * 12)
-        return line((lh[0] - ext[0], lh[1] - ext[1]), (rh[0] + ext[0], rh[1] + ext[1]),
-                    stroke=accent, stroke_width=5, stroke_linecap="round")
-    if kind == "ring":
-        return (f'<circle cx="{num(rh[0])}" cy="{num(rh[1])}" r="20" fill="none" '
-                f'stroke="{accent}" stroke-width="5"/>')
-    if kind == "mat":
-        return f'<rect x="30" y="{GROUND + 2}" width="140" height="7" rx="3" fill="{accent}"/>'
-    if kind == "wall":
-        return (f'<rect x="150" y="40" width="22" height="{GROUND - 40}" fill="{accent}"/>'
-                f'<path d="M150 70h22M150 100h22M150 130h22M161 40v30M161 100v30" '
-                f'stroke="#ffffff" stroke-opacity=".5" stroke-width="2"/>')
-    if kind == "moves":
-        return "".join(
-            f'<path d="M{40 - 8 * i} {90 + 18 * i}q-8 10 0 20" fill="none" stroke="{accent}" '
-            f'stroke-width="4" stroke-linecap="round"/>' for i in range(3))
-    if kind == "clubs":
-        out = ""
-        for e, h in zip(j["elbows"], j["hands"]):
-            d = (h[0] - e[0], h[1] - e[1])
-            n = math.hypot(*d) or 1
-            out += line(h, (h[0] + d[0] / n * 20, h[1] + d[1] / n * 20), stroke=accent,
-                        stroke_width=8, stroke_linecap="round")
-        return out
-    if kind == "chair":
-        return (f'<g stroke="{accent}" stroke-width="5" stroke-linecap="round" fill="none">'
-                f'<path d="M40 {GROUND}v-34h32v34M40 {GROUND - 34}v-40"/></g>')
-    if kind == "table":
-        return (f'<g stroke="{accent}" stroke-width="5" stroke-linecap="round">'
-                f'<path d="M130 {GROUND - 46}h52M138 {GROUND - 46}v46M174 {GROUND - 46}v46"/>'
-                f'</g>')
-    if kind == "rope":
-        return (f'<path d="M{num(lh[0])} {num(lh[1])}Q100 {GROUND + 22} {num(rh[0])} {num(rh[1])}" '
-                f'fill="none" stroke="{accent}" stroke-width="3"/>')
-    if kind == "twist":
-        s = j["shoulder"]
-        return (f'<path d="M{num(s[0] - 26)} {num(s[1] + 20)}a26 9 0 1 0 52 0" fill="none" '
-                f'stroke="{accent}" stroke-width="4" stroke-linecap="round"/>'
-                f'<path d="M{num(s[0] + 26)} {num(s[1] + 20)}l-2 -9l8 5z" fill="{accent}"/>')
-    if kind == "beam":
-        return f'<rect x="45" y="{GROUND + 2}" width="110" height="9" rx="2" fill="{accent}"/>'
-    if kind == "stairs":
-        return f'<path d="M120 {GROUND}v-16h20v-16h20v-16h20v48z" fill="{accent}"/>'
-    if kind == "towel":
-        return line(lh, rh, stroke=accent, stroke_width=9, stroke_linecap="round",
-                    stroke_opacity=".8")
-    if kind == "weights":
-        y = GROUND - 6
-        return (f'<g fill="{accent}"><rect x="140" y="{y - 8}" width="8" height="16" rx="2"/>'
-                f'<rect x="168" y="{y - 8}" width="8" height="16" rx="2"/>'
-                f'<rect x="146" y="{y - 2}" width="24" height="4"/></g>')
-    raise ValueError(kind)
+def logo_picture():
+    j = figures.joints(figures.pose_of("star"))
+    j = figures.shift(j, 100)
+    j = {k: ([(x, y - 58) for x, y in v] if isinstance(v, list)
+             else (v[0], v[1] - 58) if isinstance(v, tuple) else v) for k, v in j.items()}
+    ball = figures.front_hand(j)
+    body = (f'<circle cx="100" cy="100" r="96" fill="#e9f3ef"/>'
+            f'<circle cx="100" cy="100" r="96" fill="none" stroke="#3d7f73" stroke-width="6"/>'
+            + figures.figure_svg(j)
+            + f'<circle cx="{figures.num(ball[0] + 6)}" cy="{figures.num(ball[1] - 8)}" r="13" '
+              f'fill="#e07a5f"/>')
+    return svg(200, 200, body)
 
 
 def svg(width, height, body, extra=""):
     return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {width} {height}" '
             f'width="{width}" height="{height}"{extra}>{body}</svg>\n')
-
-
-def lesson_picture(lesson, k):
-    _, _, _, prop, background, accent, _ = lesson["cat"]
-    # Lessons of one category start at different poses, so no two look alike.
-    pose = POSES[(k - 1 + 2 * lesson["nth"] + lesson["row"]) % len(POSES)]
-    j = figure_joints(pose, FIGURE_X.get(prop, 100))
-    body = (f'<rect width="200" height="200" fill="{background}"/>'
-            f'<circle cx="168" cy="30" r="14" fill="#ffffff" fill-opacity=".7"/>'
-            f'<rect y="{GROUND}" width="200" height="{200 - GROUND}" fill="{accent}" '
-            f'fill-opacity=".18"/>'
-            + prop_svg(prop, j, accent) + figure_svg(j))
-    return svg(200, 200, body)
-
-
-def logo_picture():
-    j = figure_joints(POSES[8], 100)
-    body = (f'<circle cx="100" cy="100" r="96" fill="#e9f3ef"/>'
-            f'<circle cx="100" cy="100" r="96" fill="none" stroke="#3d7f73" stroke-width="6"/>'
-            + prop_svg("ball", j, "#e07a5f") + figure_svg(j))
-    return svg(200, 200, body)
 
 
 def lock_picture():

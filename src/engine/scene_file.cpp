@@ -494,8 +494,8 @@ class Reader {
     sources_.push_back(j);
     const Place here = object_place(index);
     only_keys(j,
-              {"name", "id", "active", "rect", "color", "picture", "text", "textSize", "button",
-               "behaviours", "children"},
+              {"name", "id", "active", "rect", "color", "picture", "pictureFit", "text", "textSize",
+               "button", "behaviours", "children"},
               here);
 
     // A bad id leaves the name as the id, so that references to the
@@ -529,6 +529,13 @@ class Reader {
       if (const auto v = j.find("picture")) {
         const std::int32_t picture_index = picture(*v, Place(here, ", \"picture\""));
         out_.objects[index].picture = picture_index;
+      }
+    });
+    attempt(index, [&] {
+      if (const auto v = j.find("pictureFit")) {
+        if (!v->is_string() || (v->text() != "contain" && v->text() != "fill"))
+          fail(here, "\"pictureFit\" must be \"contain\" or \"fill\"");
+        out_.objects[index].picture_fill = v->text() == "fill";
       }
     });
     attempt(index, [&] {

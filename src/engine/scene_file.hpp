@@ -94,6 +94,9 @@ struct PreparedObject {
   Rect rect{0, 0, 1, 1};  // fractions of the screen
   std::optional<Color> color;
   std::int32_t picture = -1;
+  // Drawn stretched over the rectangle, rather than at its own shape
+  // centred in it.
+  bool picture_fill = false;
   std::string text;
   float text_size = 0.035F;  // fraction of the screen height
   bool button = false;

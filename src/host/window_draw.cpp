@@ -16,6 +16,13 @@
 namespace zamrosa {
 namespace {
 
+// Scenes are laid out for a phone held upright, 9 wide to 16 high.
+constexpr float kUprightAspect = 16.0F / 9.0F;
+// A caption that does not fit is tried this much smaller, down to its
+// authored size.
+constexpr float kShrinkStep = 0.9F;
+constexpr std::size_t kFitMemo = 1024;
+
 // Enough for a lesson page and the pages next to it at two sizes.
 constexpr std::size_t kPictureCache = 64;
 constexpr std::size_t kTextCache = 256;
@@ -78,6 +85,7 @@ void Painter::paint(Engine& engine, const StandIns& standins,
   if (h != screen_.height) {
     // Every caption changes size with the height; their fonts go with them.
     trim(texts_, 0, true);
+    fitted_.clear();
     for (auto& [size, f] : fonts_)
       if (f != nullptr) TTF_CloseFont(f);
     fonts_.clear();
@@ -90,8 +98,9 @@ void Painter::paint(Engine& engine, const StandIns& standins,
   SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
   SDL_RenderClear(renderer_);
   if (Scene* scene = engine.scene()) draw_scene(engine, *scene, pressed);
-  // The GUI pass, in pixels, over the scene.
-  for (const Draw& d : engine.draws()) picture(engine, d.picture, d.rect);
+  // The GUI pass, in pixels, over the scene: its textures cover their
+  // rectangles (the loading veil covers the screen).
+  for (const Draw& d : engine.draws()) picture(engine, d.picture, d.rect, true);
   draw_standins(standins);
   SDL_RenderPresent(renderer_);
 
@@ -110,8 +119,9 @@ void Painter::draw_scene(Engine& engine, Scene& scene, std::optional<std::uint32
     const PreparedObject& o = *scene.object_at(i).prepared;
     const Rect rect = on_screen(o.rect);
     if (o.color) fill(rect, *o.color);
-    if (o.picture >= 0) picture(engine, scene.picture_id(o.picture), rect);
-    if (!o.text.empty()) text(o.text, o.text_size * h, rect, caption_color(scene, i));
+    if (o.picture >= 0) picture(engine, scene.picture_id(o.picture), rect, o.picture_fill);
+    if (!o.text.empty())
+      text(o.text, caption_size(o.text, o.text_size, rect), rect, caption_color(scene, i));
   }
   if (pressed && scene.active_in_hierarchy(*pressed))
     fill(on_screen(scene.object_at(*pressed).prepared->rect), kPressedShade);
@@ -167,7 +177,35 @@ void Painter::outline(const Rect& rect, Color color) {
   SDL_RenderDrawRectF(renderer_, &r);
 }
 
-void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect) {
+float Painter::caption_size(const std::string& caption, float text_size, const Rect& rect) {
+  // `textSize` is a share of an upright screen's height. A wider screen
+  // squeezes every rectangle's height, so sizes follow the height of the
+  // upright screen of the same area instead: landscape text as large as
+  // upright, with lines as much wider as the rectangles are. A caption that
+  // would then overflow its rectangle shrinks, down to the authored size.
+  const auto w = static_cast<float>(screen_.width);
+  const auto h = static_cast<float>(screen_.height);
+  const float least = text_size * h;
+  const float most = text_size * std::max(h, std::sqrt(w * h * kUprightAspect));
+  const FitKey key{
+      caption, static_cast<int>(std::lround(most)), static_cast<int>(std::lround(least)),
+      std::max(1, static_cast<int>(std::lround(rect.w))), static_cast<int>(std::lround(rect.h))};
+  if (key.most <= key.least) return least;
+  if (auto it = fitted_.find(key); it != fitted_.end()) return static_cast<float>(it->second);
+  int size = key.most;
+  while (size > key.least) {
+    TTF_Font* f = font(size);
+    if (f == nullptr) break;
+    const auto lines = static_cast<int>(wrap_lines(f, caption, key.wrap).size());
+    if (lines * TTF_FontLineSkip(f) <= key.height) break;
+    size = std::max(key.least, static_cast<int>(static_cast<float>(size) * kShrinkStep));
+  }
+  if (fitted_.size() >= kFitMemo) fitted_.clear();
+  fitted_.emplace(key, size);
+  return static_cast<float>(size);
+}
+
+void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect, bool fill) {
   if (rect.w < 1 || rect.h < 1) return;
   const std::string& path = engine.picture_path(id);
   // A drawing is rasterised at the size it is shown, so it stays sharp.
@@ -198,6 +236,10 @@ void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect) {
     }
     Cached made;
     if (surface != nullptr) {
+      // An SVG is rasterised at its own shape, as large as fits the size
+      // asked for; a raster picture comes at its own size.
+      made.width = surface->w;
+      made.height = surface->h;
       made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       SDL_FreeSurface(surface);
     }
@@ -207,9 +249,19 @@ void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect) {
     it = pictures_.emplace(key, made).first;
   }
   it->second.used = stamp_;
-  if (it->second.texture == nullptr) return;
-  const SDL_FRect dst = to_sdl(rect);
-  SDL_RenderCopyF(renderer_, it->second.texture, nullptr, &dst);
+  const Cached& c = it->second;
+  if (c.texture == nullptr) return;
+  Rect at = rect;
+  if (!fill && c.width > 0 && c.height > 0) {
+    const float scale =
+        std::min(rect.w / static_cast<float>(c.width), rect.h / static_cast<float>(c.height));
+    at.w = static_cast<float>(c.width) * scale;
+    at.h = static_cast<float>(c.height) * scale;
+    at.x = rect.x + (rect.w - at.w) / 2;
+    at.y = rect.y + (rect.h - at.h) / 2;
+  }
+  const SDL_FRect dst = to_sdl(at);
+  SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
 }
 
 void Painter::text(const std::string& caption, float size, const Rect& rect, Color color) {

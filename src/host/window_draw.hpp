@@ -61,7 +61,11 @@ class Painter {
   void draw_standins(const StandIns& standins);
   void fill(const Rect& rect, Color color);
   void outline(const Rect& rect, Color color);
-  void picture(Engine& engine, std::uint32_t id, const Rect& rect);
+  // `fill` stretches the picture over the rectangle; otherwise it keeps its
+  // own shape, as large as fits, centred.
+  void picture(Engine& engine, std::uint32_t id, const Rect& rect, bool fill);
+  // A scene caption's size in pixels for a rectangle in pixels.
+  float caption_size(const std::string& text, float text_size, const Rect& rect);
   void text(const std::string& text, float size, const Rect& rect, Color color);
   SDL_Texture* make_text(const std::string& text, int size, int wrap, Color color, int& width,
                          int& height);
@@ -79,7 +83,16 @@ class Painter {
   std::map<PictureKey, Cached> pictures_;
   std::map<TextKey, Cached> texts_;
   std::map<int, TTF_Font*> fonts_;
-  std::set<std::string> reported_;                             // files already reported as unusable
+  struct FitKey {
+    std::string text;
+    int most;  // the largest size tried, in pixels
+    int least;
+    int wrap;
+    int height;
+    auto operator<=>(const FitKey&) const = default;
+  };
+  std::map<FitKey, int> fitted_;    // caption sizes worked out, for this screen height
+  std::set<std::string> reported_;  // files already reported as unusable
   std::map<std::string, std::optional<std::string>> scanned_;  // picture_problem() by path
   std::uint64_t paint_start_ = 0;
   bool behind_ = false;
