@@ -11,9 +11,10 @@
 #include "engine/engine.hpp"
 #include "engine/prefs_store.hpp"
 #include "engine/registry.hpp"
-#include "host/desktop_system.hpp"
 #include "host/desktop_java.hpp"
+#include "host/desktop_system.hpp"
 #include "host/push_client.hpp"
+#include "host/services.hpp"
 #include "host/test_ads.hpp"
 #include "host/trace.hpp"
 #include "platform/system.hpp"
@@ -47,6 +48,9 @@ struct HeadlessOptions {
   // Skip the frames in which nothing could change, as the window host does;
   // the clock runs on, so a skipped frame only goes uncounted.
   bool idle = false;
+  // The share's bridge, the ads and push to run on instead of the desktop
+  // stand-ins (the JVM's); it must outlive the host.
+  HostServices* services = nullptr;
 };
 
 class HeadlessHost {
@@ -67,6 +71,8 @@ class HeadlessHost {
   DesktopJavaBridge& java() { return java_; }
   DesktopPushClient& push() { return push_; }
   PrefsStore& prefs() { return prefs_; }
+  // What the app runs on: the desktop stand-ins above, or the set given.
+  HostServices& services() { return *services_; }
   TracePrinter& trace() { return trace_; }
   [[nodiscard]] int fps() const { return fps_; }
   // Frame times passed, run or skipped.
@@ -81,6 +87,8 @@ class HeadlessHost {
   TestAdNetwork ads_;
   DesktopJavaBridge java_;
   DesktopPushClient push_;
+  DesktopServices desktop_{ads_, java_, push_};
+  HostServices* services_;
   Engine engine_;
   int fps_;
   bool idle_;

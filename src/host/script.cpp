@@ -125,6 +125,15 @@ class Runner {
     host_.run_frame();
   }
 
+  // An SDK or push report: the services queue it for the input stage of
+  // the one frame that runs next.
+  template <class F>
+  void arrive(F&& report) {
+    if (stopped()) return;
+    report();
+    host_.run_frame();
+  }
+
   struct Resolved {
     ObjectRef object;
     const ClassInfo* cls = nullptr;  // set for a bare @Class
@@ -213,17 +222,15 @@ class Runner {
     } else if (cmd == "share") {
       deliver([this, choose = w[1] == "choose"] {
         engine().emit("share", choose ? "choose" : "dismiss");
-        host_.java().close_sheet();
+        host_.services().close_sheet();
       });
     } else if (cmd == "java") {
-      host_.java().fail_next(w[2]);
+      host_.services().fail_next(w[2]);
     } else if (cmd == "push") {
       if (w[1] == "token")
-        deliver([this, token = line.rest] { host_.push().report_token(engine(), {token}); });
+        arrive([&] { host_.services().push_token(engine(), {line.rest}); });
       else
-        deliver([this, sender = line.rest] {
-          host_.push().report_message(engine(), {sender, {}});
-        });
+        arrive([&] { host_.services().push_message(engine(), {line.rest, {}}); });
     } else {
       expect(line);
     }
@@ -240,7 +247,7 @@ class Runner {
     for (const auto& [word, e] : kEvents)
       if (w[2] == word) event = e;
     const std::string error = event == AdEvent::failed ? after_words(line.text, 3) : std::string();
-    deliver([this, banner, event, error] { host_.ads().deliver(engine(), banner, event, error); });
+    arrive([&] { host_.services().ad_event(engine(), banner, event, error); });
   }
 
   void expect(const ScriptLine& line) {

@@ -79,9 +79,7 @@ bool TestAdNetwork::deliver(Engine& engine, bool banner, AdEvent event, std::str
 bool TestAdNetwork::deliver_to(Engine& engine, AdHandle handle, AdEvent event,
                                std::string_view error) {
   TestAd* ad = find(handle);
-  if (ad == nullptr || ad->disposed || !ad->registered || !ad->owner.valid()) return false;
-  const bool banner = ad->banner;
-
+  if (ad == nullptr || !ad_reachable(*ad)) return false;
   // The SDK's own bookkeeping first, then the app's callback.
   switch (event) {
     case AdEvent::loaded:
@@ -97,55 +95,7 @@ bool TestAdNetwork::deliver_to(Engine& engine, AdHandle handle, AdEvent event,
     default:
       break;
   }
-  static constexpr std::string_view kNames[] = {
-      "loaded callback",  "failed callback", "impression callback",
-      "clicked callback", "closed callback", "activity destroyed callback"};
-  std::function<void()> call;
-  const std::string text(error);
-  if (banner) {
-    const BannerCallbacks& c = ad->banner_callbacks;
-    switch (event) {
-      case AdEvent::loaded:
-        call = c.loaded;
-        break;
-      case AdEvent::failed:
-        if (c.failed) call = [f = c.failed, text] { f(text); };
-        break;
-      case AdEvent::impression:
-        call = c.impression;
-        break;
-      case AdEvent::clicked:
-        call = c.clicked;
-        break;
-      default:
-        break;
-    }
-  } else {
-    const InterstitialCallbacks& c = ad->interstitial_callbacks;
-    switch (event) {
-      case AdEvent::loaded:
-        call = c.loaded;
-        break;
-      case AdEvent::failed:
-        if (c.failed) call = [f = c.failed, text] { f(text); };
-        break;
-      case AdEvent::impression:
-        call = c.impression;
-        break;
-      case AdEvent::clicked:
-        call = c.clicked;
-        break;
-      case AdEvent::closed:
-        call = c.closed;
-        break;
-      case AdEvent::activity_destroyed:
-        call = c.activity_destroyed;
-        break;
-    }
-  }
-  if (!call) return false;
-  engine.guarded(ad->owner.name(), kNames[static_cast<int>(event)], call);
-  return true;
+  return deliver_ad_event(engine, *ad, event, error);
 }
 
 }  // namespace zamrosa

@@ -7,28 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/ad_reports.hpp"
 #include "platform/ads.hpp"
 
 namespace zamrosa {
 
 class Engine;
 
-enum class AdEvent { loaded, failed, impression, clicked, closed, activity_destroyed };
-
-struct TestAd {
+struct TestAd : AdRecord {
   AdHandle handle;
-  bool banner = false;
   std::string placement;
   AdSize size;
-  ObjectRef owner;
-  bool registered = false;
   bool loading = false;
   bool loaded = false;
   bool shown = false;  // a banner placed on screen, or an interstitial displayed
-  bool disposed = false;
   AdPosition position = AdPosition::custom;
-  BannerCallbacks banner_callbacks;
-  InterstitialCallbacks interstitial_callbacks;
 };
 
 class TestAdNetwork final : public AdSdk {
