@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "engine/scene_file.hpp"
 #include "host/catalogue.hpp"
@@ -10,6 +11,9 @@
 #include "host/script.hpp"
 #ifdef ZAMROSA_WINDOW
 #include "host/window.hpp"
+#endif
+#ifdef ZAMROSA_JNI
+#include "host/jvm.hpp"
 #endif
 
 namespace {
@@ -33,7 +37,8 @@ bool parse_screen(const std::string& text, zamrosa::ScreenSize& out) {
   }
 }
 
-int run_headless(const zamrosa::HeadlessOptions& options, const std::string& script_file) {
+int run_headless(zamrosa::HeadlessOptions options, const std::string& script_file,
+                 const std::string& java) {
   zamrosa::Script script;
   try {
     if (script_file == "-") {
@@ -46,6 +51,19 @@ int run_headless(const zamrosa::HeadlessOptions& options, const std::string& scr
       }
       script = zamrosa::read_script(in, script_file);
     }
+#ifdef ZAMROSA_JNI
+    std::unique_ptr<zamrosa::JvmServices> jvm;
+    if (java == "jvm") {
+      jvm = std::make_unique<zamrosa::JvmServices>();
+      options.services = jvm.get();
+    }
+#else
+    if (java == "jvm") {
+      std::cerr << "zamrosa: --java jvm: this build has no JNI layer (no JDK was found when it "
+                   "was configured)\n";
+      return kUsageError;
+    }
+#endif
     zamrosa::HeadlessHost host(options, zamrosa::app_classes(), &std::cout);
     zamrosa::run_script(script, host);
     std::cout.flush();
@@ -62,6 +80,12 @@ int run_headless(const zamrosa::HeadlessOptions& options, const std::string& scr
     std::cerr << "zamrosa: " << e.what() << '\n';
     return kUsageError;
   }
+#ifdef ZAMROSA_JNI
+  catch (const zamrosa::JvmUnavailable& e) {
+    std::cerr << "zamrosa: --java jvm: " << e.what() << '\n';
+    return kUsageError;
+  }
+#endif
 }
 
 }  // namespace
@@ -88,6 +112,10 @@ int main(int argc, char** argv) {
   app.add_flag("--editor", editor, "Report running inside the editor");
   bool idle = false;
   app.add_flag("--idle", idle, "Headless: skip the frames in which nothing could change");
+  std::string java = "desktop";
+  app.add_option("--java", java,
+                 "Headless: run the share, ads and push on the desktop stand-ins or a JVM")
+      ->check(CLI::IsMember({"desktop", "jvm"}));
 #ifdef ZAMROSA_WINDOW
   zamrosa::WindowOptions window;
   app.add_flag("--continuous", window.continuous, "Run a frame at every display refresh");
@@ -100,7 +128,8 @@ int main(int argc, char** argv) {
   push->add_option("SENDER", sender, "The sender of the message")->required();
 #endif
 
-  auto* check = app.add_subcommand("check", "Check scene content and report what would fail at run time");
+  auto* check =
+      app.add_subcommand("check", "Check scene content and report what would fail at run time");
   std::string check_dir = scenes;
   check->add_option("DIR", check_dir, "The scenes folder (default: the app's own)");
 
@@ -138,7 +167,7 @@ int main(int argc, char** argv) {
     options.android = android;
     options.editor = editor;
     options.idle = idle;
-    return run_headless(options, script_file);
+    return run_headless(options, script_file, java);
   }
   if (!script_file.empty()) {
     std::cerr << "zamrosa: --script goes with --headless\n";
