@@ -52,10 +52,18 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
       script = zamrosa::read_script(in, script_file);
     }
 #ifdef ZAMROSA_JNI
-    std::unique_ptr<zamrosa::JvmServices> jvm;
+    // Made before the host and gone after it; the JVM stops last.
+    struct JvmRun {
+      std::unique_ptr<zamrosa::JvmServices> services;
+      ~JvmRun() {
+        if (!services) return;
+        services.reset();
+        zamrosa::stop_process_jvm();
+      }
+    } jvm;
     if (java == "jvm") {
-      jvm = std::make_unique<zamrosa::JvmServices>();
-      options.services = jvm.get();
+      jvm.services = std::make_unique<zamrosa::JvmServices>();
+      options.services = jvm.services.get();
     }
 #else
     if (java == "jvm") {

@@ -264,6 +264,7 @@ const JniJavaBridge::Member& JniJavaBridge::resolve(JNIEnv* e, jclass owner, Kin
   m.name = std::string(name);
   m.shape = std::move(shape);
   m.id = e->FromReflectedMethod(best->reflected.get());
+  throw_pending(e);  // a static method's class is initialised here
   m.params = std::move(best->params);
   if (kind != Kind::constructor) {
     jobject type = e->CallObjectMethod(best->reflected.get(), r.method_return);
@@ -397,7 +398,10 @@ jobject JniJavaBridge::static_field(JavaClass handle, std::string_view name) {
     if ((modifiers & kStatic) == 0 || primitive)
       throw JavaError("java.lang.NoSuchFieldError: " + std::string(name) +
                       " is not a static field holding an object");
-    fields_.push_back({GlobalRef(e, cls), std::string(name), e->FromReflectedField(reflected)});
+    // Handing out a static field's id initialises its class, which may fail.
+    jfieldID id = e->FromReflectedField(reflected);
+    throw_pending(e);
+    fields_.push_back({GlobalRef(e, cls), std::string(name), id});
     found = &fields_.back();
   }
   jobject value = e->GetStaticObjectField(cls, found->id);

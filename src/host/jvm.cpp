@@ -61,13 +61,26 @@ JavaVM* start_jvm() {
 
 }  // namespace
 
+namespace {
+std::mutex jvm_mutex;
+JavaVM* jvm = nullptr;
+bool jvm_stopped = false;
+}  // namespace
+
 JavaVM* process_jvm() {
-  static std::mutex mutex;
-  static JavaVM* vm = nullptr;
-  const std::lock_guard lock(mutex);
-  if (vm == nullptr) vm = start_jvm();
-  attached_env(vm);
-  return vm;
+  const std::lock_guard lock(jvm_mutex);
+  if (jvm_stopped) throw JvmUnavailable("the JVM of this process has been stopped");
+  if (jvm == nullptr) jvm = start_jvm();
+  attached_env(jvm);
+  return jvm;
+}
+
+void stop_process_jvm() {
+  const std::lock_guard lock(jvm_mutex);
+  if (jvm == nullptr) return;
+  jvm->DestroyJavaVM();
+  jvm = nullptr;
+  jvm_stopped = true;
 }
 
 jclass JvmServices::standin_class(const char* name) const {

@@ -30,6 +30,10 @@ class JvmUnavailable : public std::runtime_error {
 // $ZAMROSA_JVM_OPTIONS (split at spaces) are added. The calling thread
 // becomes attached.
 JavaVM* process_jvm();
+// Stops the process's JVM, waiting for its threads; it cannot start again.
+// Called by a command before it exits, so that nothing of the JVM runs on
+// while the process ends.
+void stop_process_jvm();
 
 class JvmServices final : public HostServices {
  public:

@@ -25,6 +25,10 @@ public final class Texts {
 
   public static String made;
 
+  public static Texts refuse(String text) {
+    throw new IllegalArgumentException(text);
+  }
+
   public static Texts make(String hex) {
     made = fromCodePoints(hex);
     return null;
