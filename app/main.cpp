@@ -181,6 +181,10 @@ int main(int argc, char** argv) {
     std::cerr << "zamrosa: --script goes with --headless\n";
     return kUsageError;
   }
+  if (java != "desktop") {
+    std::cerr << "zamrosa: --java goes with --headless\n";
+    return kUsageError;
+  }
 #ifdef ZAMROSA_WINDOW
   if (push->parsed()) return zamrosa::send_push(sender);
   window.scenes = scenes;
