@@ -117,5 +117,26 @@ TEST_F(JvmReports, PushReportsReachEveryHandlerInSubscriptionOrderInTheNextFrame
   EXPECT_THAT(heard, ElementsAre("first T\xF0\x9F\x98\x80" + at, "second T\xF0\x9F\x98\x80" + at));
 }
 
+using JvmStage = JvmTest;
+
+TEST_F(JvmStage, AnAdReportReachesTheAppInTheInputStage) {
+  // A report queued before a scene's first frame: it runs after that frame's
+  // creation calls and before its first-frame calls.
+  HeadlessOptions options;
+  options.services = jvm.get();
+  Harness h(SceneTexts{{"s", R"({"objects": [{"name": "rec", "behaviours": [
+      {"class": "Recorder", "fields": {"label": "r"}}]}]})"}},
+            options);
+  AdSdk& ads = jvm->ads();
+  const AdHandle ad = ads.create_interstitial("placement");
+  ads.register_with(ad, h.object("rec"));
+  InterstitialCallbacks callbacks;
+  callbacks.loaded = [] { journal().push_back("ad loaded"); };
+  ads.set_callbacks(ad, std::move(callbacks));
+  fire_ad(static_cast<int>(ad.id), "loaded");
+  h.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("0 r created", "ad loaded", "0 r start"));
+}
+
 }  // namespace
 }  // namespace zamrosa::test
