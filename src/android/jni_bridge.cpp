@@ -278,9 +278,7 @@ const JniJavaBridge::Member& JniJavaBridge::resolve(JNIEnv* e, jclass owner, Kin
   return members_.back();
 }
 
-std::vector<jvalue> JniJavaBridge::arguments(JNIEnv* e, const Member& m,
-                                             std::span<const JavaArg> args) {
-  (void)m;
+std::vector<jvalue> JniJavaBridge::arguments(JNIEnv* e, std::span<const JavaArg> args) {
   std::vector<jvalue> values(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (const auto* text = std::get_if<std::string>(&args[i]))
@@ -293,7 +291,7 @@ std::vector<jvalue> JniJavaBridge::arguments(JNIEnv* e, const Member& m,
 
 jobject JniJavaBridge::invoke(JNIEnv* e, const Member& m, jobject target, jclass cls,
                               std::span<const JavaArg> args) {
-  const std::vector<jvalue> v = arguments(e, m, args);
+  const std::vector<jvalue> v = arguments(e, args);
   const jvalue* a = v.data();
   jobject result = nullptr;
   if (m.kind == Kind::constructor) {

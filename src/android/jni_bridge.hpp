@@ -77,7 +77,7 @@ class JniJavaBridge final : public JavaBridge {
   const Member& resolve(JNIEnv* env, jclass owner, Kind kind, std::string_view name,
                         std::span<const JavaArg> args, std::string shape);
   jobject static_field(JavaClass cls, std::string_view name);
-  std::vector<jvalue> arguments(JNIEnv* env, const Member& m, std::span<const JavaArg> args);
+  std::vector<jvalue> arguments(JNIEnv* env, std::span<const JavaArg> args);
   jobject invoke(JNIEnv* env, const Member& m, jobject target, jclass cls,
                  std::span<const JavaArg> args);
   JavaObject keep(JNIEnv* env, jobject local);
