@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@
 #include "host/script.hpp"
 #ifdef ZAMROSA_WINDOW
 #include "host/window.hpp"
+#endif
+#ifdef ZAMROSA_JNI
+#include "host/jvm.hpp"
 #endif
 
 namespace {
@@ -113,7 +117,7 @@ std::optional<std::string> apply_host(const zamrosa::Script& script, const Given
 }
 
 int run_headless(zamrosa::HeadlessOptions options, const std::string& script_file,
-                 const Given& given) {
+                 const Given& given, const std::string& java) {
   zamrosa::Script script;
   try {
     script = zamrosa::read_script_file(script_file);
@@ -121,6 +125,27 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
       std::cerr << "zamrosa: " << *problem << '\n';
       return kUsageError;
     }
+#ifdef ZAMROSA_JNI
+    // Made before the host and gone after it; the JVM stops last.
+    struct JvmRun {
+      std::unique_ptr<zamrosa::JvmServices> services;
+      ~JvmRun() {
+        if (!services) return;
+        services.reset();
+        zamrosa::stop_process_jvm();
+      }
+    } jvm;
+    if (java == "jvm") {
+      jvm.services = std::make_unique<zamrosa::JvmServices>();
+      options.services = jvm.services.get();
+    }
+#else
+    if (java == "jvm") {
+      std::cerr << "zamrosa: --java jvm: this build has no JNI layer (no JDK was found when it "
+                   "was configured)\n";
+      return kUsageError;
+    }
+#endif
     zamrosa::HeadlessHost host(options, zamrosa::app_classes(), &std::cout);
     zamrosa::run_script(script, host);
     std::cout.flush();
@@ -146,6 +171,12 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
     std::cerr << "zamrosa: " << e.what() << '\n';
     return kUsageError;
   }
+#ifdef ZAMROSA_JNI
+  catch (const zamrosa::JvmUnavailable& e) {
+    std::cerr << "zamrosa: --java jvm: " << e.what() << '\n';
+    return kUsageError;
+  }
+#endif
 }
 
 }  // namespace
@@ -177,6 +208,10 @@ int main(int argc, char** argv) {
   app.add_flag("--editor", editor, "Report running inside the editor");
   bool idle = false;
   app.add_flag("--idle", idle, "Headless: skip the frames in which nothing could change");
+  std::string java = "desktop";
+  app.add_option("--java", java,
+                 "Headless: run the share, ads and push on the desktop stand-ins or a JVM")
+      ->check(CLI::IsMember({"desktop", "jvm"}));
 #ifdef ZAMROSA_WINDOW
   zamrosa::WindowOptions window;
   // The window's own options mean nothing headless: refused there, not ignored.
@@ -257,10 +292,15 @@ int main(int argc, char** argv) {
     options.editor = editor;
     options.idle = idle;
     return run_headless(options, script_file,
-                        {screen_option->count() > 0, fps_option->count() > 0, android, editor});
+                        {screen_option->count() > 0, fps_option->count() > 0, android, editor},
+                        java);
   }
   if (!script_file.empty()) {
     std::cerr << "zamrosa: --script goes with --headless\n";
+    return kUsageError;
+  }
+  if (java != "desktop") {
+    std::cerr << "zamrosa: --java goes with --headless\n";
     return kUsageError;
   }
 #ifdef ZAMROSA_WINDOW

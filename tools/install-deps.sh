@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core  # the window host
   xvfb xdotool imagemagick                            # window tests under a virtual display
   clang libclang-rt-14-dev valgrind                   # fuzzing and memory checks
+  default-jdk-headless                                # the JNI layer's Java classes and its JVM tests
 )
 
 missing=()

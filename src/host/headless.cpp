@@ -18,7 +18,9 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options, ClassRegistry classes
       library_(options.scenes, classes_),
       system_(options.screen, options.android, options.editor),
       prefs_(make_prefs(options, trace_)),
-      engine_(library_, {system_, prefs_, ads_, java_, push_}, &trace_, true),
+      services_(options.services != nullptr ? options.services : &desktop_),
+      engine_(library_, {system_, prefs_, services_->ads(), services_->java(), services_->push()},
+              &trace_, true),
       fps_(options.fps),
       idle_(options.idle) {
   library_.prepare_all();
@@ -34,6 +36,8 @@ void HeadlessHost::run_frame() {
   // Computed from the count, never accumulated: tick k is at k/fps.
   const std::uint64_t tick = tick_++;
   const double now = static_cast<double>(tick) / fps_;
+  // Reports that arrived from other threads are queued for this frame first.
+  services_->before_frame(engine_);
   if (idle_ && !engine_.frame_needed()) {
     const auto due = engine_.next_due();
     if (!due || *due > now + 1e-9) return;
@@ -41,7 +45,7 @@ void HeadlessHost::run_frame() {
   tick_base_ = tick;
   frame_base_ = engine_.frame();
   engine_.run_frame(now);
-  java_.end_step();  // the share's Java handles live for one step
+  services_->after_frame();
 }
 
 void HeadlessHost::run_frames(int count) {

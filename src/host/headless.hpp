@@ -15,6 +15,7 @@
 #include "host/desktop_java.hpp"
 #include "host/desktop_system.hpp"
 #include "host/push_client.hpp"
+#include "host/services.hpp"
 #include "host/test_ads.hpp"
 #include "host/trace.hpp"
 #include "platform/system.hpp"
@@ -50,6 +51,9 @@ struct HeadlessOptions {
   bool idle = false;
   // Values the store holds before the first frame, without a write.
   std::vector<StoredPref> preset_prefs;
+  // The share's bridge, the ads and push to run on instead of the desktop
+  // stand-ins (the JVM's); it must outlive the host.
+  HostServices* services = nullptr;
 };
 
 class HeadlessHost {
@@ -70,6 +74,8 @@ class HeadlessHost {
   DesktopJavaBridge& java() { return java_; }
   DesktopPushClient& push() { return push_; }
   PrefsStore& prefs() { return prefs_; }
+  // What the app runs on: the desktop stand-ins above, or the set given.
+  HostServices& services() { return *services_; }
   TracePrinter& trace() { return trace_; }
   [[nodiscard]] int fps() const { return fps_; }
   // Frame times passed, run or skipped.
@@ -84,6 +90,8 @@ class HeadlessHost {
   TestAdNetwork ads_;
   DesktopJavaBridge java_;
   DesktopPushClient push_;
+  DesktopServices desktop_{ads_, java_, push_};
+  HostServices* services_;
   Engine engine_;
   int fps_;
   bool idle_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/push_reports.hpp"
 #include "platform/push.hpp"
 
 namespace zamrosa {
@@ -14,27 +15,27 @@ class Engine;
 
 class DesktopPushClient final : public PushClient {
  public:
-  void on_token_received(TokenHandler handler) override {
-    token_handlers_.push_back(std::move(handler));
-    order_.emplace_back("token");
-  }
+  void on_token_received(TokenHandler handler) override { subscribers_.add(std::move(handler)); }
   void on_message_received(MessageHandler handler) override {
-    message_handlers_.push_back(std::move(handler));
-    order_.emplace_back("message");
+    subscribers_.add(std::move(handler));
   }
 
   // Each subscribed handler is called in subscription order; an error in one
   // is reported and the next still runs.
-  void report_token(Engine& engine, const TokenEvent& event);
-  void report_message(Engine& engine, const MessageEvent& event);
+  void report_token(Engine& engine, const TokenEvent& event) {
+    subscribers_.report_token(engine, this, event);
+  }
+  void report_message(Engine& engine, const MessageEvent& event) {
+    subscribers_.report_message(engine, this, event);
+  }
 
   // The events subscribed to, in the order of the subscriptions.
-  [[nodiscard]] const std::vector<std::string>& subscriptions() const { return order_; }
+  [[nodiscard]] const std::vector<std::string>& subscriptions() const {
+    return subscribers_.order();
+  }
 
  private:
-  std::vector<TokenHandler> token_handlers_;
-  std::vector<MessageHandler> message_handlers_;
-  std::vector<std::string> order_;
+  PushSubscribers subscribers_;
 };
 
 }  // namespace zamrosa

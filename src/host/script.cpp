@@ -165,6 +165,15 @@ class Runner {
     frame_due_ = true;
   }
 
+  // An SDK or push report: the services queue it for the input stage of
+  // the frame that runs next.
+  template <class F>
+  void arrive(F&& report) {
+    if (stopped()) return;
+    report();
+    frame_due_ = true;
+  }
+
   struct Resolved {
     ObjectRef object;
     const ClassInfo* cls = nullptr;  // set for a bare @Class
@@ -255,17 +264,15 @@ class Runner {
     } else if (cmd == "share") {
       deliver([this, choose = w[1] == "choose"] {
         engine().emit("share", choose ? "choose" : "dismiss");
-        host_.java().close_sheet();
+        host_.services().close_sheet();
       });
     } else if (cmd == "java") {
-      host_.java().fail_next(w[2]);
+      host_.services().fail_next(w[2]);
     } else if (cmd == "push") {
       if (w[1] == "token")
-        deliver([this, token = line.rest] { host_.push().report_token(engine(), {token}); });
+        arrive([&] { host_.services().push_token(engine(), {line.rest}); });
       else
-        deliver([this, sender = line.rest] {
-          host_.push().report_message(engine(), {sender, {}});
-        });
+        arrive([&] { host_.services().push_message(engine(), {line.rest, {}}); });
     } else {
       expect(line);
     }
@@ -276,22 +283,23 @@ class Runner {
     const bool banner = w[1] == "banner";
     const AdEvent event = *ad_event_from_word(w[2]);
     const std::string error = event == AdEvent::failed ? after_words(line.text, 3) : std::string();
-    deliver([this, banner, event, error] { host_.ads().deliver(engine(), banner, event, error); });
+    arrive([&] { host_.services().ad_event(engine(), banner, event, error); });
   }
 
   // An event for one given ad, as a recording names it.
   void ad_to(const ScriptLine& line) {
     const auto& w = line.words;
     const std::uint32_t id = *ad_number(w[2]);
-    const auto& ads = host_.ads().ads();
+    HostServices& services = host_.services();
     const bool banner = w[1] == "banner";
-    if (id > ads.size())
-      fail_script("the app has made " + std::to_string(ads.size()) + " ads, no " + w[2]);
-    if (ads[id - 1].banner != banner)
+    if (id > services.ads_made())
+      fail_script("the app has made " + std::to_string(services.ads_made()) + " ads, no " + w[2]);
+    // An ad that has ended answers nothing, whatever its kind.
+    if (const auto is_banner = services.ad_is_banner(id); is_banner && *is_banner != banner)
       fail_script("ad " + w[2] + " is " + (banner ? "an interstitial" : "a banner"));
     const AdEvent event = *ad_event_from_word(w[3]);
     const std::string error = event == AdEvent::failed ? after_words(line.text, 4) : std::string();
-    deliver([this, id, event, error] { host_.ads().deliver_to(engine(), {id}, event, error); });
+    arrive([&] { services.ad_event_to(engine(), id, event, error); });
   }
 
   void expect(const ScriptLine& line) {

@@ -33,6 +33,10 @@ TestAd* TestAdNetwork::find(AdHandle ad) {
   return ad && it != ads_.end() && it->handle == ad ? &*it : nullptr;
 }
 
+const TestAd* TestAdNetwork::lookup(AdHandle handle) const {
+  return const_cast<TestAdNetwork*>(this)->find(handle);
+}
+
 void TestAdNetwork::release_ended() {
   // A disposed ad answers nothing more: only the newest few of each kind
   // are kept, for a look at how they ended, so a long run holds a bounded
@@ -129,9 +133,7 @@ bool TestAdNetwork::deliver(Engine& engine, bool banner, AdEvent event, std::str
 bool TestAdNetwork::deliver_to(Engine& engine, AdHandle handle, AdEvent event,
                                std::string_view error) {
   TestAd* ad = find(handle);
-  if (ad == nullptr || ad->disposed || !ad->registered || !ad->owner.valid()) return false;
-  const bool banner = ad->banner;
-
+  if (ad == nullptr || !ad_reachable(*ad)) return false;
   // The SDK's own bookkeeping first, then the app's callback.
   switch (event) {
     case AdEvent::loaded:
@@ -147,55 +149,7 @@ bool TestAdNetwork::deliver_to(Engine& engine, AdHandle handle, AdEvent event,
     default:
       break;
   }
-  static constexpr std::string_view kNames[] = {
-      "loaded callback",  "failed callback", "impression callback",
-      "clicked callback", "closed callback", "activity destroyed callback"};
-  std::function<void()> call;
-  const std::string text(error);
-  if (banner) {
-    const BannerCallbacks& c = ad->banner_callbacks;
-    switch (event) {
-      case AdEvent::loaded:
-        call = c.loaded;
-        break;
-      case AdEvent::failed:
-        if (c.failed) call = [f = c.failed, text] { f(text); };
-        break;
-      case AdEvent::impression:
-        call = c.impression;
-        break;
-      case AdEvent::clicked:
-        call = c.clicked;
-        break;
-      default:
-        break;
-    }
-  } else {
-    const InterstitialCallbacks& c = ad->interstitial_callbacks;
-    switch (event) {
-      case AdEvent::loaded:
-        call = c.loaded;
-        break;
-      case AdEvent::failed:
-        if (c.failed) call = [f = c.failed, text] { f(text); };
-        break;
-      case AdEvent::impression:
-        call = c.impression;
-        break;
-      case AdEvent::clicked:
-        call = c.clicked;
-        break;
-      case AdEvent::closed:
-        call = c.closed;
-        break;
-      case AdEvent::activity_destroyed:
-        call = c.activity_destroyed;
-        break;
-    }
-  }
-  if (!call) return false;
-  engine.guarded(ad->owner.name(), kNames[static_cast<int>(event)], call);
-  return true;
+  return deliver_ad_event(engine, *ad, event, error);
 }
 
 }  // namespace zamrosa

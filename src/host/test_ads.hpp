@@ -7,32 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/ad_reports.hpp"
 #include "platform/ads.hpp"
 
 namespace zamrosa {
 
 class Engine;
 
-enum class AdEvent { loaded, failed, impression, clicked, closed, activity_destroyed };
-
 // The word a script line gives each event ("destroyed" for the activity).
 std::string_view ad_event_word(AdEvent event);
 std::optional<AdEvent> ad_event_from_word(std::string_view word);
 
-struct TestAd {
+struct TestAd : AdRecord {
   AdHandle handle;
-  bool banner = false;
   std::string placement;
   AdSize size;
-  ObjectRef owner;
-  bool registered = false;
   bool loading = false;
   bool loaded = false;
   bool shown = false;  // a banner placed on screen, or an interstitial displayed
-  bool disposed = false;
   AdPosition position = AdPosition::custom;
-  BannerCallbacks banner_callbacks;
-  InterstitialCallbacks interstitial_callbacks;
 };
 
 class TestAdNetwork final : public AdSdk {
@@ -69,6 +62,10 @@ class TestAdNetwork final : public AdSdk {
   // in the order made.
   [[nodiscard]] const std::vector<TestAd>& ads() const { return ads_; }
   static constexpr std::size_t kKeptEnded = 8;
+  // How many ads the app has made; ad N (from 1) is the N-th of them.
+  [[nodiscard]] std::uint32_t made() const { return made_; }
+  // Ad `handle`, or null once it has ended and been released.
+  [[nodiscard]] const TestAd* lookup(AdHandle handle) const;
   [[nodiscard]] bool started() const { return started_; }
   [[nodiscard]] const std::string& url_prefix() const { return url_prefix_; }
 

@@ -1,0 +1,41 @@
+package com.zamrosa.standins;
+
+import android.app.Activity;
+import android.content.ActivityNotFoundException;
+import android.content.Intent;
+
+/**
+ * The foreground activity in tests: `current` is where the native layer
+ * finds it, and startActivity records the share sheet it was asked to open.
+ */
+public final class TestActivity extends Activity {
+  public static TestActivity current = new TestActivity();
+
+  public String sheetTitle;
+  public String sheetSubject;
+  public String sheetText;
+  public boolean sheetOpen;
+  public int started;
+
+  @Override
+  public void startActivity(Intent chooser) {
+    Faults.check("startActivity");
+    if (chooser == null || !Intent.ACTION_CHOOSER.equals(chooser.getAction())
+        || !(chooser.getExtra(Intent.EXTRA_INTENT) instanceof Intent)) {
+      throw new ActivityNotFoundException("no chooser");
+    }
+    Intent intent = (Intent) chooser.getExtra(Intent.EXTRA_INTENT);
+    if (!Intent.ACTION_SEND.equals(intent.getAction()) || !"text/plain".equals(intent.getType())) {
+      throw new ActivityNotFoundException("no app takes this intent");
+    }
+    sheetTitle = chooser.getStringExtra(Intent.EXTRA_TITLE);
+    sheetSubject = intent.getStringExtra(Intent.EXTRA_SUBJECT);
+    sheetText = intent.getStringExtra(Intent.EXTRA_TEXT);
+    sheetOpen = true;
+    ++started;
+  }
+
+  public void closeSheet() {
+    sheetOpen = false;
+  }
+}

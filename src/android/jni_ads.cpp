@@ -1,0 +1,130 @@
+#include "android/jni_ads.hpp"
+
+#include "android/jni_text.hpp"
+#include "engine/engine.hpp"
+
+namespace zamrosa {
+
+JniAdSdk::JniAdSdk(JavaVM* vm, jclass facade_class, jobject network, ReportQueue& reports)
+    : vm_(vm), peer_(std::make_unique<Peer>(Peer{&reports, state_})) {
+  JNIEnv* e = attached_env(vm_);
+  LocalFrame frame(e);
+  static const JNINativeMethod kNatives[] = {{const_cast<char*>("nativeReport"),
+                                              const_cast<char*>("(JIILjava/lang/String;)V"),
+                                              reinterpret_cast<void*>(&JniAdSdk::report)}};
+  if (e->RegisterNatives(facade_class, kNatives, 1) != 0) throw_pending(e);
+  jmethodID make = e->GetMethodID(facade_class, "<init>", "(JLcom/zamrosa/bridge/AdNetwork;)V");
+  throw_pending(e);
+  jobject facade = e->NewObject(facade_class, make, reinterpret_cast<jlong>(peer_.get()), network);
+  throw_pending(e);
+  facade_ = GlobalRef(e, facade);
+}
+
+JniAdSdk::~JniAdSdk() {
+  // After detach() returns no report is being made or will be made, so the
+  // peer can go.
+  try {
+    call("detach", "()V");
+  } catch (const std::exception&) {
+    // Nothing more can be done at this point; the facade keeps no peer.
+  }
+}
+
+void JNICALL JniAdSdk::report(JNIEnv* env, jclass, jlong peer, jint ad, jint event, jstring error) {
+  auto* p = reinterpret_cast<Peer*>(peer);
+  if (p == nullptr || event < 0 || event > static_cast<jint>(AdEvent::activity_destroyed)) return;
+  std::string text;
+  try {
+    text = text_of(env, error);
+  } catch (const std::exception&) {
+    return;  // a text that could not be read: the report is lost, not the thread
+  }
+  p->reports->push([state = p->state, id = static_cast<std::uint32_t>(ad),
+                    what = static_cast<AdEvent>(event), text](Engine& engine) {
+    const auto s = state.lock();
+    if (!s) return;
+    auto it = s->ads.find(id);
+    if (it != s->ads.end()) deliver_ad_event(engine, it->second, what, text);
+  });
+}
+
+template <class... A>
+void JniAdSdk::call(const char* method, const char* signature, A... args) {
+  JNIEnv* e = attached_env(vm_);
+  LocalFrame frame(e);
+  jclass cls = e->GetObjectClass(facade_.get());
+  jmethodID id = e->GetMethodID(cls, method, signature);
+  throw_pending(e);
+  e->CallVoidMethod(facade_.get(), id, args...);
+  throw_pending(e);
+}
+
+AdRecord* JniAdSdk::find(AdHandle ad) {
+  auto it = state_->ads.find(ad.id);
+  return it == state_->ads.end() ? nullptr : &it->second;
+}
+
+void JniAdSdk::start() { call("start", "()V"); }
+
+void JniAdSdk::set_url_prefix(std::string_view prefix) {
+  JNIEnv* e = attached_env(vm_);
+  LocalFrame frame(e);
+  call("setUrlPrefix", "(Ljava/lang/String;)V", new_text(e, prefix));
+}
+
+AdHandle JniAdSdk::create_banner(std::string_view placement, AdSize size) {
+  const AdHandle ad{next_++};
+  state_->ads[ad.id].banner = true;
+  JNIEnv* e = attached_env(vm_);
+  LocalFrame frame(e);
+  call("createBanner", "(ILjava/lang/String;II)V", static_cast<jint>(ad.id), new_text(e, placement),
+       static_cast<jint>(size.width), static_cast<jint>(size.height));
+  return ad;
+}
+
+AdHandle JniAdSdk::create_interstitial(std::string_view placement) {
+  const AdHandle ad{next_++};
+  state_->ads[ad.id].banner = false;
+  JNIEnv* e = attached_env(vm_);
+  LocalFrame frame(e);
+  call("createInterstitial", "(ILjava/lang/String;)V", static_cast<jint>(ad.id),
+       new_text(e, placement));
+  return ad;
+}
+
+void JniAdSdk::register_with(AdHandle handle, ObjectRef object) {
+  if (AdRecord* ad = find(handle)) {
+    ad->owner = object;
+    ad->registered = true;
+  }
+}
+
+void JniAdSdk::set_callbacks(AdHandle handle, BannerCallbacks callbacks) {
+  if (AdRecord* ad = find(handle)) ad->banner_callbacks = std::move(callbacks);
+}
+
+void JniAdSdk::set_callbacks(AdHandle handle, InterstitialCallbacks callbacks) {
+  if (AdRecord* ad = find(handle)) ad->interstitial_callbacks = std::move(callbacks);
+}
+
+void JniAdSdk::load(AdHandle ad) { call("load", "(I)V", static_cast<jint>(ad.id)); }
+
+void JniAdSdk::show_banner(AdHandle ad, AdPosition position) {
+  call("showBanner", "(II)V", static_cast<jint>(ad.id), static_cast<jint>(position));
+}
+
+void JniAdSdk::show_interstitial(AdHandle ad) {
+  call("showInterstitial", "(I)V", static_cast<jint>(ad.id));
+}
+
+void JniAdSdk::dispose(AdHandle handle) {
+  // The app's side goes first: a report already queued reaches nobody.
+  if (AdRecord* ad = find(handle)) {
+    ad->disposed = true;
+    ad->banner_callbacks = {};
+    ad->interstitial_callbacks = {};
+  }
+  call("dispose", "(I)V", static_cast<jint>(handle.id));
+}
+
+}  // namespace zamrosa

@@ -1,0 +1,33 @@
+// What every ad SDK implementation does with an SDK report: hand it to the
+// app's callback on the main thread, or drop it when the ad is disposed,
+// was never registered with an object, or its object has ended.
+#pragma once
+
+#include <string_view>
+
+#include "platform/ads.hpp"
+
+namespace zamrosa {
+
+class Engine;
+
+enum class AdEvent { loaded, failed, impression, clicked, closed, activity_destroyed };
+
+// The app's side of one ad: who it belongs to and what to call.
+struct AdRecord {
+  bool banner = false;
+  ObjectRef owner;
+  bool registered = false;
+  bool disposed = false;
+  BannerCallbacks banner_callbacks;
+  InterstitialCallbacks interstitial_callbacks;
+};
+
+// Whether a report of `ad` would reach anybody now.
+[[nodiscard]] bool ad_reachable(const AdRecord& ad);
+
+// Runs the callback for `event` under the engine's dispatcher, named after
+// the ad's object. Returns whether a callback ran.
+bool deliver_ad_event(Engine& engine, const AdRecord& ad, AdEvent event, std::string_view error);
+
+}  // namespace zamrosa
