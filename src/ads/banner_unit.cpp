@@ -26,7 +26,7 @@ void AdViewScene::LoadBanner() {
   ads.register_with(adView, game_object());
   currentAdViewPosition = AdPosition::top;
   ads.set_callbacks(
-      adView, BannerCallbacks{
+      adView, AdCallbacks{
                   .loaded =
                       [this] {
                         currentScreenOrientation = system().orientation();

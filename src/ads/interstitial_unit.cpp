@@ -28,7 +28,7 @@ void InterstitialAdScene::LoadInterstitial() {
   ads.register_with(ad, game_object());
   ads.set_callbacks(
       ad,
-      InterstitialCallbacks{
+      AdCallbacks{
           .loaded =
               [this] {
                 system().log("Interstitial ad loaded.");

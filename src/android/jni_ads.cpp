@@ -99,12 +99,8 @@ void JniAdSdk::register_with(AdHandle handle, ObjectRef object) {
   }
 }
 
-void JniAdSdk::set_callbacks(AdHandle handle, BannerCallbacks callbacks) {
-  if (AdRecord* ad = find(handle)) ad->banner_callbacks = std::move(callbacks);
-}
-
-void JniAdSdk::set_callbacks(AdHandle handle, InterstitialCallbacks callbacks) {
-  if (AdRecord* ad = find(handle)) ad->interstitial_callbacks = std::move(callbacks);
+void JniAdSdk::set_callbacks(AdHandle handle, AdCallbacks callbacks) {
+  if (AdRecord* ad = find(handle)) ad->callbacks = std::move(callbacks);
 }
 
 void JniAdSdk::load(AdHandle ad) { call("load", "(I)V", static_cast<jint>(ad.id)); }
@@ -121,8 +117,7 @@ void JniAdSdk::dispose(AdHandle handle) {
   // The app's side goes first: a report already queued reaches nobody.
   if (AdRecord* ad = find(handle)) {
     ad->disposed = true;
-    ad->banner_callbacks = {};
-    ad->interstitial_callbacks = {};
+    ad->callbacks = {};
   }
   call("dispose", "(I)V", static_cast<jint>(handle.id));
 }

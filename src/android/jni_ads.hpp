@@ -33,8 +33,7 @@ class JniAdSdk final : public AdSdk {
   AdHandle create_banner(std::string_view placement, AdSize size) override;
   AdHandle create_interstitial(std::string_view placement) override;
   void register_with(AdHandle ad, ObjectRef object) override;
-  void set_callbacks(AdHandle banner, BannerCallbacks callbacks) override;
-  void set_callbacks(AdHandle interstitial, InterstitialCallbacks callbacks) override;
+  void set_callbacks(AdHandle ad, AdCallbacks callbacks) override;
   void load(AdHandle ad) override;
   void show_banner(AdHandle banner, AdPosition position) override;
   void show_interstitial(AdHandle interstitial) override;

@@ -13,48 +13,27 @@ bool deliver_ad_event(Engine& engine, const AdRecord& ad, AdEvent event, std::st
   static constexpr std::string_view kNames[] = {
       "loaded callback",  "failed callback", "impression callback",
       "clicked callback", "closed callback", "activity destroyed callback"};
+  const AdCallbacks& c = ad.callbacks;
   std::function<void()> call;
-  const std::string text(error);
-  if (ad.banner) {
-    const BannerCallbacks& c = ad.banner_callbacks;
-    switch (event) {
-      case AdEvent::loaded:
-        call = c.loaded;
-        break;
-      case AdEvent::failed:
-        if (c.failed) call = [f = c.failed, text] { f(text); };
-        break;
-      case AdEvent::impression:
-        call = c.impression;
-        break;
-      case AdEvent::clicked:
-        call = c.clicked;
-        break;
-      default:
-        break;
-    }
-  } else {
-    const InterstitialCallbacks& c = ad.interstitial_callbacks;
-    switch (event) {
-      case AdEvent::loaded:
-        call = c.loaded;
-        break;
-      case AdEvent::failed:
-        if (c.failed) call = [f = c.failed, text] { f(text); };
-        break;
-      case AdEvent::impression:
-        call = c.impression;
-        break;
-      case AdEvent::clicked:
-        call = c.clicked;
-        break;
-      case AdEvent::closed:
-        call = c.closed;
-        break;
-      case AdEvent::activity_destroyed:
-        call = c.activity_destroyed;
-        break;
-    }
+  switch (event) {
+    case AdEvent::loaded:
+      call = c.loaded;
+      break;
+    case AdEvent::failed:
+      if (c.failed) call = [f = c.failed, text = std::string(error)] { f(text); };
+      break;
+    case AdEvent::impression:
+      call = c.impression;
+      break;
+    case AdEvent::clicked:
+      call = c.clicked;
+      break;
+    case AdEvent::closed:
+      call = c.closed;
+      break;
+    case AdEvent::activity_destroyed:
+      call = c.activity_destroyed;
+      break;
   }
   if (!call) return false;
   engine.guarded(ad.owner.name(), kNames[static_cast<int>(event)], call);

@@ -19,8 +19,7 @@ struct AdRecord {
   ObjectRef owner;
   bool registered = false;
   bool disposed = false;
-  BannerCallbacks banner_callbacks;
-  InterstitialCallbacks interstitial_callbacks;
+  AdCallbacks callbacks;
 };
 
 // Whether a report of `ad` would reach anybody now.

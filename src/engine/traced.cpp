@@ -80,14 +80,9 @@ void TracedAds::register_with(AdHandle ad, ObjectRef object) {
   inner_.register_with(ad, object);
 }
 
-void TracedAds::set_callbacks(AdHandle banner, BannerCallbacks callbacks) {
-  emit(kind(banner) + " callbacks");
-  inner_.set_callbacks(banner, std::move(callbacks));
-}
-
-void TracedAds::set_callbacks(AdHandle interstitial, InterstitialCallbacks callbacks) {
-  emit(kind(interstitial) + " callbacks");
-  inner_.set_callbacks(interstitial, std::move(callbacks));
+void TracedAds::set_callbacks(AdHandle ad, AdCallbacks callbacks) {
+  emit(kind(ad) + " callbacks");
+  inner_.set_callbacks(ad, std::move(callbacks));
 }
 
 void TracedAds::load(AdHandle ad) {

@@ -50,11 +50,11 @@ class DesktopJavaBridge final : public JavaBridge {
  private:
   struct Object {
     std::string class_name;
-    std::string action;
-    std::string type;
-    std::map<std::string, std::string> extras;
-    std::optional<std::uint32_t> target;  // a chooser's intent
-    std::string title;                    // a chooser's title
+    std::string action = {};
+    std::string type = {};
+    std::map<std::string, std::string> extras = {};
+    std::optional<std::uint32_t> target = {};  // a chooser's intent
+    std::string title = {};                    // a chooser's title
   };
   void check_fail(std::string_view name);
   Object& object(JavaObject o);

@@ -74,12 +74,8 @@ void TestAdNetwork::register_with(AdHandle handle, ObjectRef object) {
   }
 }
 
-void TestAdNetwork::set_callbacks(AdHandle handle, BannerCallbacks callbacks) {
-  if (TestAd* ad = find(handle)) ad->banner_callbacks = std::move(callbacks);
-}
-
-void TestAdNetwork::set_callbacks(AdHandle handle, InterstitialCallbacks callbacks) {
-  if (TestAd* ad = find(handle)) ad->interstitial_callbacks = std::move(callbacks);
+void TestAdNetwork::set_callbacks(AdHandle handle, AdCallbacks callbacks) {
+  if (TestAd* ad = find(handle)) ad->callbacks = std::move(callbacks);
 }
 
 void TestAdNetwork::load(AdHandle handle) {
@@ -102,8 +98,7 @@ void TestAdNetwork::dispose(AdHandle handle) {
   if (TestAd* ad = find(handle)) {
     ad->disposed = true;
     ad->shown = false;
-    ad->banner_callbacks = {};
-    ad->interstitial_callbacks = {};
+    ad->callbacks = {};
     release_ended();
   }
 }

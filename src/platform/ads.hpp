@@ -30,20 +30,15 @@ struct AdHandle {
   bool operator==(const AdHandle&) const = default;
 };
 
-struct BannerCallbacks {
-  std::function<void()> loaded;
-  std::function<void(std::string_view error)> failed;
-  std::function<void()> impression;
-  std::function<void()> clicked;
-};
-
-struct InterstitialCallbacks {
-  std::function<void()> loaded;
-  std::function<void(std::string_view error)> failed;
-  std::function<void()> impression;
-  std::function<void()> clicked;
-  std::function<void()> closed;
-  std::function<void()> activity_destroyed;
+// What an ad reports. A banner is never closed and has no display activity
+// of its own, so it leaves the last two empty.
+struct AdCallbacks {
+  std::function<void()> loaded = {};
+  std::function<void(std::string_view error)> failed = {};
+  std::function<void()> impression = {};
+  std::function<void()> clicked = {};
+  std::function<void()> closed = {};
+  std::function<void()> activity_destroyed = {};
 };
 
 class AdSdk {
@@ -55,8 +50,7 @@ class AdSdk {
   virtual AdHandle create_banner(std::string_view placement, AdSize size) = 0;
   virtual AdHandle create_interstitial(std::string_view placement) = 0;
   virtual void register_with(AdHandle ad, ObjectRef object) = 0;
-  virtual void set_callbacks(AdHandle banner, BannerCallbacks callbacks) = 0;
-  virtual void set_callbacks(AdHandle interstitial, InterstitialCallbacks callbacks) = 0;
+  virtual void set_callbacks(AdHandle ad, AdCallbacks callbacks) = 0;
   virtual void load(AdHandle ad) = 0;  // returns at once; the outcome comes by callback
   virtual void show_banner(AdHandle banner, AdPosition position) = 0;
   virtual void show_interstitial(AdHandle interstitial) = 0;

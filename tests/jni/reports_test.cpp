@@ -40,9 +40,10 @@ class JvmReports : public JvmTest {
     const AdHandle ad = ads.create_banner("placement", {320, 50});
     ads.register_with(ad, h->object(owner));
     ads.set_callbacks(
-        ad, BannerCallbacks{[this] { seen("loaded"); },
-                            [this](std::string_view e) { seen("failed " + std::string(e)); },
-                            [this] { seen("impression"); }, [this] { seen("clicked"); }});
+        ad, AdCallbacks{.loaded = [this] { seen("loaded"); },
+                        .failed = [this](std::string_view e) { seen("failed " + std::string(e)); },
+                        .impression = [this] { seen("impression"); },
+                        .clicked = [this] { seen("clicked"); }});
     return ad;
   }
   std::unique_ptr<Harness> h;
@@ -91,7 +92,7 @@ TEST_F(JvmReports, AReportQueuedWhenTheAdLayerGoesReachesNobody) {
       jvm->vm(), jvm->standin_class("com/zamrosa/bridge/AdFacade"), jvm->network(), queue);
   const AdHandle ad = layer->create_banner("placement", {320, 50});
   layer->register_with(ad, h->object("owner"));
-  layer->set_callbacks(ad, BannerCallbacks{[this] { seen("loaded"); }, {}, {}, {}});
+  layer->set_callbacks(ad, AdCallbacks{.loaded = [this] { seen("loaded"); }});
   fire_ad(static_cast<int>(ad.id), "loaded");
   ASSERT_EQ(queue.pending(), 1U);
   layer.reset();
@@ -130,7 +131,7 @@ TEST_F(JvmStage, AnAdReportReachesTheAppInTheInputStage) {
   AdSdk& ads = jvm->ads();
   const AdHandle ad = ads.create_interstitial("placement");
   ads.register_with(ad, h.object("rec"));
-  InterstitialCallbacks callbacks;
+  AdCallbacks callbacks;
   callbacks.loaded = [] { journal().push_back("ad loaded"); };
   ads.set_callbacks(ad, std::move(callbacks));
   fire_ad(static_cast<int>(ad.id), "loaded");
