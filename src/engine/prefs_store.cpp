@@ -100,44 +100,7 @@ class Recovery : public nlohmann::json_sax<json> {
   std::string key_;
 };
 
-std::string errno_text() { return std::strerror(errno); }
-
-constexpr std::string_view kTempSuffix = ".tmp.XXXXXX";
-
-SaveCalls& real_calls() {
-  static SaveCalls calls;
-  return calls;
-}
-
-std::filesystem::path folder_of(const std::filesystem::path& file) {
-  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-}
-
-// FILE with `suffix`, its name cut where the whole would be longer than the
-// folder allows, so that a long name still has its lock, its temporary
-// files and its set-aside copy.
-std::filesystem::path beside(const std::filesystem::path& file, std::string_view suffix) {
-  const long limit = ::pathconf(folder_of(file).c_str(), _PC_NAME_MAX);
-  const auto most = static_cast<std::size_t>(limit > 0 ? limit : NAME_MAX);
-  std::string name = file.filename().string();
-  if (name.size() + suffix.size() > most)
-    name.resize(most > suffix.size() ? most - suffix.size() : 0);
-  return file.parent_path() / (name + std::string(suffix));
-}
-
 }  // namespace
-
-int SaveCalls::make_temp(std::string& path) { return ::mkostemp(path.data(), O_CLOEXEC); }
-ssize_t SaveCalls::write(int fd, const char* data, std::size_t size) {
-  return ::write(fd, data, size);
-}
-int SaveCalls::fsync(int fd) { return ::fsync(fd); }
-int SaveCalls::close(int fd) { return ::close(fd); }
-int SaveCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
-int SaveCalls::unlink(const char* path) { return ::unlink(path); }
-int SaveCalls::open_folder(const char* path) {
-  return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
 
 PrefsInUse::PrefsInUse(const std::filesystem::path& file, std::optional<long> pid)
     : std::runtime_error(file.string() + ": in use by " +
@@ -153,7 +116,7 @@ PrefsStore::PrefsStore(std::filesystem::path file, EventSink* events,
     : file_(std::move(file)),
       events_(events),
       log_line_(std::move(log_line)),
-      calls_(calls != nullptr ? calls : &real_calls()) {
+      calls_(calls != nullptr ? calls : &system_calls()) {
   // The folder is made here, so the lock can be taken before anything is
   // read; one that cannot be made is reported by the first save.
   std::error_code ec;
@@ -296,18 +259,9 @@ void PrefsStore::load() {
     return;
   }
 
-  std::string text;
-  std::string problem;
-  {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      problem = "cannot be read (" + errno_text() + ")";
-    } else {
-      std::ostringstream buffer;
-      buffer << in.rdbuf();
-      text = buffer.str();
-    }
-  }
+  FileText read = read_whole_file(file);
+  std::string text = read.text.value_or(std::string());
+  std::string problem = read.text ? std::string() : "cannot be read (" + read.error + ")";
   Recovery recovery;
   if (problem.empty()) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -397,35 +351,7 @@ bool PrefsStore::save() {
     return fail("the damaged file could not be moved aside (" + aside_error_ +
                 "), and a save would replace it");
 
-  std::string temp = beside(file, kTempSuffix).string();
-  const int fd = calls_->make_temp(temp);
-  if (fd < 0) return fail(errno_text());
-  const auto give_up = [&](bool open) {
-    const std::string why = errno_text();
-    if (open) calls_->close(fd);
-    calls_->unlink(temp.c_str());
-    return fail(why);
-  };
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = calls_->write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return give_up(true);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (calls_->fsync(fd) != 0) return give_up(true);
-  if (calls_->close(fd) != 0) return give_up(false);
-  if (calls_->rename(temp.c_str(), file.c_str()) != 0) return give_up(false);
-  // The rename itself must reach the disk too. A file system that cannot
-  // flush a folder says EINVAL; it has nothing more to lose.
-  const int dir_fd = calls_->open_folder(dir.c_str());
-  if (dir_fd < 0) return fail("cannot open the folder to flush it: " + errno_text());
-  const bool flushed = calls_->fsync(dir_fd) == 0 || errno == EINVAL;
-  const std::string why = errno_text();
-  calls_->close(dir_fd);
-  if (!flushed) return fail("the folder could not be flushed: " + why);
+  if (const auto problem = write_atomically(file, text, *calls_)) return fail(*problem);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/events.hpp"
+#include "engine/files.hpp"
 #include "platform/prefs.hpp"
 
 namespace zamrosa {
@@ -38,23 +39,6 @@ class PrefsInUse : public std::runtime_error {
 
  private:
   std::optional<long> pid_;
-};
-
-// The system calls a save makes, one each, so that a test can log their
-// order or make one fail. Each returns what the system call returns (-1 with
-// errno set on failure); the defaults make the calls.
-class SaveCalls {
- public:
-  virtual ~SaveCalls() = default;
-  // Creates a fresh file from `path`, whose name ends in XXXXXX (replaced in
-  // place): exclusive, mode 0600, never through a link. Returns its fd.
-  virtual int make_temp(std::string& path);
-  virtual ssize_t write(int fd, const char* data, std::size_t size);
-  virtual int fsync(int fd);
-  virtual int close(int fd);
-  virtual int rename(const char* from, const char* to);
-  virtual int unlink(const char* path);
-  virtual int open_folder(const char* path);
 };
 
 class PrefsStore final : public Prefs {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/files.hpp"
+
 namespace zamrosa {
 namespace {
 
@@ -28,24 +30,8 @@ constexpr std::size_t kMaxClients = 32;
 constexpr std::size_t kDrainLimit = 64 * 1024;
 constexpr char kOk[] = "ok\n";
 
-std::string errno_text() { return std::strerror(errno); }
-
 // Closes the descriptor it holds, whichever way the scope is left.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
+using Fd = UniqueFd;
 
 sockaddr_un socket_address(const std::filesystem::path& path) {
   sockaddr_un addr{};
@@ -173,17 +159,9 @@ std::string load_or_create_token(const std::filesystem::path& file) {
     token += kHex[b >> 4];
     token += kHex[b & 0x0F];
   }
-  // Written aside and renamed over, so a crash never leaves half a token.
-  const std::string temporary = text + ".new";
-  ::unlink(temporary.c_str());
-  Fd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  const std::string line = token + "\n";
-  if (!out || ::write(out.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
-      ::fsync(out.get()) != 0 || ::rename(temporary.c_str(), text.c_str()) != 0) {
-    const std::string why = errno_text();
-    ::unlink(temporary.c_str());
-    throw PushSocketError("cannot write the push token " + text + ": " + why);
-  }
+  // Replaced atomically, so a crash never leaves half a token.
+  if (const auto problem = write_atomically(file, token + "\n"))
+    throw PushSocketError("cannot write the push token " + text + ": " + *problem);
   return token;
 }
 

@@ -1,0 +1,94 @@
+#include "engine/files.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace zamrosa {
+
+std::string errno_text(int error) { return std::strerror(error); }
+
+void UniqueFd::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+std::filesystem::path beside(const std::filesystem::path& file, std::string_view suffix) {
+  const long limit = ::pathconf(folder_of(file).c_str(), _PC_NAME_MAX);
+  const auto most = static_cast<std::size_t>(limit > 0 ? limit : NAME_MAX);
+  std::string name = file.filename().string();
+  if (name.size() + suffix.size() > most)
+    name.resize(most > suffix.size() ? most - suffix.size() : 0);
+  return file.parent_path() / (name + std::string(suffix));
+}
+
+FileText read_whole_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {std::nullopt, errno_text()};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return {std::nullopt, errno_text()};
+  return {std::move(text).str(), {}};
+}
+
+int SaveCalls::make_temp(std::string& path) { return ::mkostemp(path.data(), O_CLOEXEC); }
+ssize_t SaveCalls::write(int fd, const char* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+int SaveCalls::fsync(int fd) { return ::fsync(fd); }
+int SaveCalls::close(int fd) { return ::close(fd); }
+int SaveCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+int SaveCalls::unlink(const char* path) { return ::unlink(path); }
+int SaveCalls::open_folder(const char* path) {
+  return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+SaveCalls& system_calls() {
+  static SaveCalls calls;
+  return calls;
+}
+
+std::optional<std::string> write_atomically(const std::filesystem::path& file,
+                                            std::string_view text, SaveCalls& calls) {
+  std::string temp = beside(file, kTempSuffix).string();
+  const int fd = calls.make_temp(temp);
+  if (fd < 0) return errno_text();
+  const auto give_up = [&](bool open) {
+    const std::string why = errno_text();
+    if (open) calls.close(fd);
+    calls.unlink(temp.c_str());
+    return why;
+  };
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = calls.write(fd, text.data() + written, text.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return give_up(true);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (calls.fsync(fd) != 0) return give_up(true);
+  if (calls.close(fd) != 0) return give_up(false);
+  if (calls.rename(temp.c_str(), file.c_str()) != 0) return give_up(false);
+  // The rename itself must reach the disk too. A file system that cannot
+  // flush a folder says EINVAL; it has nothing more to lose.
+  const int dir_fd = calls.open_folder(folder_of(file).c_str());
+  if (dir_fd < 0) return "cannot open the folder to flush it: " + errno_text();
+  const bool flushed = calls.fsync(dir_fd) == 0 || errno == EINVAL;
+  const std::string why = errno_text();
+  calls.close(dir_fd);
+  if (!flushed) return "the folder could not be flushed: " + why;
+  return std::nullopt;
+}
+
+}  // namespace zamrosa
