@@ -202,7 +202,11 @@ PrefKey PrefsStore::key(std::string_view name) {
 }
 
 int PrefsStore::get_int(PrefKey key) const {
-  const Entry& e = entries_.at(key.slot);
+  // Read every frame by the unlocking: a key of another store reads 0
+  // rather than throwing, with no more than one comparison.
+  if (key.slot >= entries_.size()) [[unlikely]]
+    return 0;
+  const Entry& e = entries_[key.slot];
   return e.type == Type::integer ? e.integer : 0;
 }
 
