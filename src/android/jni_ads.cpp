@@ -12,12 +12,8 @@ JniAdSdk::JniAdSdk(JavaVM* vm, jclass facade_class, jobject network, ReportQueue
   static const JNINativeMethod kNatives[] = {{const_cast<char*>("nativeReport"),
                                               const_cast<char*>("(JIILjava/lang/String;)V"),
                                               reinterpret_cast<void*>(&JniAdSdk::report)}};
-  if (e->RegisterNatives(facade_class, kNatives, 1) != 0) throw_pending(e);
-  jmethodID make = e->GetMethodID(facade_class, "<init>", "(JLcom/zamrosa/bridge/AdNetwork;)V");
-  throw_pending(e);
-  jobject facade = e->NewObject(facade_class, make, reinterpret_cast<jlong>(peer_.get()), network);
-  throw_pending(e);
-  facade_ = GlobalRef(e, facade);
+  facade_ = make_facade(e, facade_class, kNatives, "(JLcom/zamrosa/bridge/AdNetwork;)V",
+                        peer_.get(), network);
 }
 
 JniAdSdk::~JniAdSdk() {

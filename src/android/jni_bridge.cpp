@@ -425,16 +425,21 @@ JavaObject JniJavaBridge::static_object(JavaClass cls, std::string_view field) {
   return keep(attached_env(vm_), value);
 }
 
-JavaObject JniJavaBridge::call_object(JavaObject target, std::string_view method,
-                                      std::span<const JavaArg> args) {
-  JNIEnv* e = env();
+jobject JniJavaBridge::call_method(JNIEnv* e, JavaObject target, std::string_view method,
+                                   std::span<const JavaArg> args) {
   jobject self = object(target);
   if (self == nullptr)
     throw JavaError("java.lang.NullPointerException: " + std::string(method) + " called on null");
-  LocalFrame frame(e);
   jclass cls = e->GetObjectClass(self);
   const Member& m = member(e, cls, Kind::method, method, args);
-  jobject result = invoke(e, m, self, cls, args);
+  return invoke(e, m, self, cls, args);
+}
+
+JavaObject JniJavaBridge::call_object(JavaObject target, std::string_view method,
+                                      std::span<const JavaArg> args) {
+  JNIEnv* e = env();
+  LocalFrame frame(e);
+  jobject result = call_method(e, target, method, args);
   return keep(e, frame.close(result));
 }
 
@@ -451,13 +456,8 @@ JavaObject JniJavaBridge::call_static_object(JavaClass cls, std::string_view met
 void JniJavaBridge::call_void(JavaObject target, std::string_view method,
                               std::span<const JavaArg> args) {
   JNIEnv* e = env();
-  jobject self = object(target);
-  if (self == nullptr)
-    throw JavaError("java.lang.NullPointerException: " + std::string(method) + " called on null");
   LocalFrame frame(e);
-  jclass cls = e->GetObjectClass(self);
-  const Member& m = member(e, cls, Kind::method, method, args);
-  invoke(e, m, self, cls, args);
+  call_method(e, target, method, args);
 }
 
 JavaObject JniJavaBridge::current_activity() {

@@ -78,6 +78,9 @@ class JniJavaBridge final : public JavaBridge {
                         std::span<const JavaArg> args, std::string shape);
   jobject static_field(JavaClass cls, std::string_view name);
   std::vector<jvalue> arguments(JNIEnv* env, std::span<const JavaArg> args);
+  // A method of `target` called in the caller's local frame; its result.
+  jobject call_method(JNIEnv* env, JavaObject target, std::string_view method,
+                      std::span<const JavaArg> args);
   jobject invoke(JNIEnv* env, const Member& m, jobject target, jclass cls,
                  std::span<const JavaArg> args);
   JavaObject keep(JNIEnv* env, jobject local);

@@ -104,4 +104,15 @@ void GlobalRef::reset() {
   vm_ = nullptr;
 }
 
+GlobalRef make_facade(JNIEnv* env, jclass facade_class, std::span<const JNINativeMethod> natives,
+                      const char* constructor, void* peer, jobject to) {
+  if (env->RegisterNatives(facade_class, natives.data(), static_cast<jint>(natives.size())) != 0)
+    throw_pending(env);
+  jmethodID make = env->GetMethodID(facade_class, "<init>", constructor);
+  throw_pending(env);
+  jobject facade = env->NewObject(facade_class, make, reinterpret_cast<jlong>(peer), to);
+  throw_pending(env);
+  return GlobalRef(env, facade);
+}
+
 }  // namespace zamrosa

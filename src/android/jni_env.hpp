@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace zamrosa {
@@ -55,5 +56,11 @@ class GlobalRef {
   JavaVM* vm_ = nullptr;
   jobject ref_ = nullptr;
 };
+
+// Registers `natives` on a facade class and makes the one facade object,
+// constructed (signature `constructor`) with the native peer and the narrow
+// interface it talks to.
+GlobalRef make_facade(JNIEnv* env, jclass facade_class, std::span<const JNINativeMethod> natives,
+                      const char* constructor, void* peer, jobject to);
 
 }  // namespace zamrosa

@@ -16,12 +16,8 @@ JniPushClient::JniPushClient(JavaVM* vm, jclass facade_class, jobject service, R
       {const_cast<char*>("nativeMessage"),
        const_cast<char*>("(JLjava/lang/String;Ljava/lang/String;)V"),
        reinterpret_cast<void*>(&JniPushClient::message)}};
-  if (e->RegisterNatives(facade_class, kNatives, 2) != 0) throw_pending(e);
-  jmethodID make = e->GetMethodID(facade_class, "<init>", "(JLcom/zamrosa/bridge/PushService;)V");
-  throw_pending(e);
-  jobject facade = e->NewObject(facade_class, make, reinterpret_cast<jlong>(peer_.get()), service);
-  throw_pending(e);
-  facade_ = GlobalRef(e, facade);
+  facade_ = make_facade(e, facade_class, kNatives, "(JLcom/zamrosa/bridge/PushService;)V",
+                        peer_.get(), service);
 }
 
 JniPushClient::~JniPushClient() {

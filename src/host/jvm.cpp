@@ -135,6 +135,19 @@ void JvmServices::call_static(const char* cls, const char* method, const char* s
   throw_pending(e);
 }
 
+void JvmServices::call_on(jobject target, const char* method, const char* signature, ...) {
+  JNIEnv* e = attached_env(vm_);
+  jclass cls = e->GetObjectClass(target);
+  jmethodID id = e->GetMethodID(cls, method, signature);
+  e->DeleteLocalRef(cls);
+  throw_pending(e);
+  va_list args;
+  va_start(args, signature);
+  e->CallVoidMethodV(target, id, args);
+  va_end(args);
+  throw_pending(e);
+}
+
 void JvmServices::fail_next(const std::string& name) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
@@ -158,16 +171,11 @@ void JvmServices::close_sheet() {
 
 void JvmServices::ad_event(Engine& engine, bool banner, AdEvent event, std::string_view error) {
   (void)engine;  // the report comes back through the queue, pumped before the frame
-  static constexpr const char* kWords[] = {"loaded",  "failed", "impression",
-                                           "clicked", "closed", "destroyed"};
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  jclass cls = e->GetObjectClass(network_.get());
-  jmethodID fire = e->GetMethodID(cls, "fire", "(ZLjava/lang/String;Ljava/lang/String;)V");
-  throw_pending(e);
-  e->CallVoidMethod(network_.get(), fire, static_cast<jboolean>(banner),
-                    new_text(e, kWords[static_cast<int>(event)]), new_text(e, error));
-  throw_pending(e);
+  call_on(network_.get(), "fire", "(ZLjava/lang/String;Ljava/lang/String;)V",
+          static_cast<jboolean>(banner), new_text(e, std::string(ad_event_word(event))),
+          new_text(e, error));
 }
 
 void JvmServices::ad_event_to(Engine& engine, std::uint32_t number, AdEvent event,
@@ -175,34 +183,24 @@ void JvmServices::ad_event_to(Engine& engine, std::uint32_t number, AdEvent even
   (void)engine;
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  jclass cls = e->GetObjectClass(network_.get());
-  jmethodID fire = e->GetMethodID(cls, "fireAt", "(ILjava/lang/String;Ljava/lang/String;)V");
-  throw_pending(e);
-  e->CallVoidMethod(network_.get(), fire, static_cast<jint>(number),
-                    new_text(e, std::string(ad_event_word(event))), new_text(e, error));
-  throw_pending(e);
+  call_on(network_.get(), "fireAt", "(ILjava/lang/String;Ljava/lang/String;)V",
+          static_cast<jint>(number), new_text(e, std::string(ad_event_word(event))),
+          new_text(e, error));
 }
 
 void JvmServices::push_token(Engine& engine, const TokenEvent& event) {
   (void)engine;
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  jclass cls = e->GetObjectClass(service_.get());
-  jmethodID token = e->GetMethodID(cls, "token", "(Ljava/lang/String;)V");
-  throw_pending(e);
-  e->CallVoidMethod(service_.get(), token, new_text(e, event.token));
-  throw_pending(e);
+  call_on(service_.get(), "token", "(Ljava/lang/String;)V", new_text(e, event.token));
 }
 
 void JvmServices::push_message(Engine& engine, const MessageEvent& event) {
   (void)engine;
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  jclass cls = e->GetObjectClass(service_.get());
-  jmethodID message = e->GetMethodID(cls, "message", "(Ljava/lang/String;Ljava/lang/String;)V");
-  throw_pending(e);
-  e->CallVoidMethod(service_.get(), message, new_text(e, event.sender), new_text(e, event.body));
-  throw_pending(e);
+  call_on(service_.get(), "message", "(Ljava/lang/String;Ljava/lang/String;)V",
+          new_text(e, event.sender), new_text(e, event.body));
 }
 
 }  // namespace zamrosa

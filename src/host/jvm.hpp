@@ -70,6 +70,8 @@ class JvmServices final : public HostServices {
 
  private:
   void call_static(const char* cls, const char* method, const char* signature, ...);
+  // Calls a void method of a stand-in object by name and signature.
+  void call_on(jobject target, const char* method, const char* signature, ...);
   JavaVM* vm_;
   ReportQueue reports_;
   GlobalRef network_;
