@@ -120,13 +120,14 @@ std::optional<std::uint32_t> ad_number(const std::string& word) {
 
 // One line being read: its words, and how to say what is wrong with it.
 struct Line {
-  const std::string& where;  // "SCRIPT:LINE: "
+  const std::string& script;
+  int number;
   const std::string& text;
   const std::vector<std::string>& w;
   std::string_view usage;  // what the line's command needs, for a line that has not that
 
   [[noreturn]] void bad(const std::string& problem) const {
-    throw ScriptError(where + problem + ": " + text);
+    throw ScriptError(script + ":" + std::to_string(number) + ": " + problem + ": " + text);
   }
   [[noreturn]] void bad_usage() const { bad(std::string(usage)); }
 
@@ -701,9 +702,9 @@ Script read_script(std::istream& in, std::string name) {
   int line_number = 0;
   while (std::getline(in, text)) {
     ++line_number;
-    const std::string where = script.name + ":" + std::to_string(line_number) + ": ";
+    const auto where = [&] { return script.name + ":" + std::to_string(line_number) + ": "; };
     if (text.size() > kMaxScriptLine)
-      throw ScriptError(where + "longer than " + std::to_string(kMaxScriptLine) +
+      throw ScriptError(where() + "longer than " + std::to_string(kMaxScriptLine) +
                         " bytes; a line is at most that");
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const auto first = text.find_first_not_of(" \t");
@@ -715,13 +716,14 @@ Script read_script(std::istream& in, std::string name) {
     if (also) {
       text = after_words(text, 1);
       text.erase(0, text.find_first_not_of(" \t"));
-      if (split(text).empty()) throw ScriptError(where + "also needs an input line after it: also");
+      if (split(text).empty())
+        throw ScriptError(where() + "also needs an input line after it: also");
     }
     const std::vector<std::string> words = split(text);
     // Words are also split at other white space (a vertical tab, a form
     // feed, another carriage return): a line of only that is blank too.
     if (words.empty()) continue;
-    Line line{where, text, words, {}};
+    Line line{script.name, line_number, text, words, {}};
     const std::string& cmd = words[0];
     const CommandRow* row = find_row(kCommands, cmd);
     if (also && (row == nullptr || !row->input))
