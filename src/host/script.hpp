@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/prefs_store.hpp"
+#include "host/script_commands.hpp"
 #include "platform/system.hpp"
 
 namespace zamrosa {
@@ -28,21 +29,13 @@ class ExpectationFailed : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// NAME, @Class, @Class.field or @Class.field[i].
-struct Target {
-  std::string name;  // an object name, or the class after '@'
-  bool by_class = false;
-  std::string field;
-  std::optional<int> index;
-};
-
+// One line, read: its number and text name it in messages, and its
+// command is all that runs.
 struct ScriptLine {
   int number = 0;
-  std::string text;
-  std::vector<std::string> words;  // the command split at spaces
-  std::string rest;                // everything after the first two words (texts with spaces)
-  std::optional<Target> target;
+  std::string text;   // without an `also` in front
   bool also = false;  // `also LINE`: into the frame of the input line before
+  commands::Command command;
 };
 
 // What the script's `host` lines ask of the host, before the first frame;

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "host/catalogue.hpp"
 #include "host/headless.hpp"
@@ -151,12 +152,11 @@ void note(const char* how, const std::exception& e) {
 long long frames_asked(const Script& script) {
   long long total = 0;
   for (const auto& line : script.lines) {
-    const std::string& cmd = line.words[0];
-    if (cmd == "frames")
-      total += std::stoll(line.words[1]);
-    else if (cmd == "seconds")
-      total += static_cast<long long>(std::ceil(std::stod(line.words[1]) * kFps));
-    else if (cmd != "expect" && cmd != "java")
+    if (const auto* frames = std::get_if<commands::Frames>(&line.command))
+      total += frames->count;
+    else if (const auto* seconds = std::get_if<commands::Seconds>(&line.command))
+      total += static_cast<long long>(std::ceil(seconds->seconds * kFps));
+    else if (std::holds_alternative<commands::Input>(line.command))
       total += 1;
     if (total > kMaxFrames) break;
   }
