@@ -18,6 +18,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/files.hpp"
 #include "host/headless.hpp"
 #include "host/test_ads.hpp"
 #include "platform/errors.hpp"
@@ -662,29 +663,23 @@ class Runner {
 Script read_script_file(const std::string& file) {
   // Standard input may be a pipe or a terminal; a named script must be a
   // file, since a folder reads as nothing and a device may never end.
-  struct Input {
-    int fd = 0;
-    ~Input() {
-      if (fd > 0) ::close(fd);
-    }
-  } input;
+  UniqueFd named;
+  int fd = STDIN_FILENO;
   if (file != "-") {
-    input.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (input.fd < 0) {
-      input.fd = 0;
-      throw ScriptError(file + ": cannot be read (" + std::strerror(errno) + ")");
-    }
+    named.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!named) throw ScriptError(file + ": cannot be read (" + errno_text() + ")");
+    fd = named.get();
     struct stat st {};
-    if (::fstat(input.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
       throw ScriptError(
           file + (S_ISDIR(st.st_mode) ? ": is a folder, not a script" : ": is not a regular file"));
   }
   std::string text;
   std::array<char, 65536> buffer{};
   for (;;) {
-    const ssize_t n = ::read(input.fd, buffer.data(), buffer.size());
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ScriptError(file + ": cannot be read (" + std::strerror(errno) + ")");
+    if (n < 0) throw ScriptError(file + ": cannot be read (" + errno_text() + ")");
     if (n == 0) break;
     if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes)
       throw ScriptError(file + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
