@@ -74,6 +74,9 @@ struct DelayCase {
   int delay_ms;
   int asked_in_frame;
   int expected_frame;
+  friend void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << c.delay_ms << " ms asked for in frame " << c.asked_in_frame << " at " << c.fps << " fps";
+  }
 };
 
 class DelayedCall : public ::testing::TestWithParam<DelayCase> {};
@@ -96,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Times, DelayedCall,
                          ::testing::Values(DelayCase{60, 3000, 0, 180},  // 3 s is frame 180
                                            DelayCase{60, 3000, 7, 187}, DelayCase{60, 1500, 0, 90},
                                            DelayCase{30, 3000, 0, 90}, DelayCase{60, 10, 0, 1},
-                                           DelayCase{60, 0, 4, 5}));  // 0 s: the next frame
+                                           DelayCase{60, 0, 4, 5}),  // 0 s: the next frame
+                         [](const auto& row) {
+                           return case_name(::testing::PrintToString(row.param));
+                         });
 
 TEST(DelayedCall, IsDroppedWhenItsObjectEndsFirstAndKeptWhileItIsInactive) {
   Harness h(

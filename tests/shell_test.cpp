@@ -39,12 +39,13 @@ TEST_P(StartUp, SceneOneReplacesTheStartSceneThreeSecondsAfterLaunch) {
               ElementsAre("0 Start 0", std::to_string(c.menu_frame) + " Menu 1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartUp,
-                         ::testing::Values(StartCase{"splashScreen", true,
-                                                     181},  // at once, from frame 180
-                                           StartCase{"splashScreen", false, 181},
-                                           StartCase{"startscene", true, 182},  // in the background
-                                           StartCase{"startscene", false, 182}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUp,
+    ::testing::Values(StartCase{"splashScreen", true, 181},  // at once, from frame 180
+                      StartCase{"splashScreen", false, 181},
+                      StartCase{"startscene", true, 182},  // in the background
+                      StartCase{"startscene", false, 182}),
+    [](const auto& row) { return case_name(::testing::PrintToString(row.param)); });
 
 TEST(StartUp, SplashKeepsTheScreenAwakeAndAsksBothUnitsToLoad) {
   Harness h({{"Start", start("splashScreen", true)}, {"Menu", kMenuScene}});
