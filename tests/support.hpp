@@ -46,7 +46,8 @@ class Obj {
   // A behaviour of class `cls`, its fields given as a JSON object.
   Obj& with(const std::string& cls, Json fields = Json::object());
   Obj& child(const Obj& object);
-  // A button; each call adds a binding to `handler` of `cls` on `object`.
+  // A button with no bindings yet; each on_click adds one, calling
+  // `handler` of `cls` on the object of id `object`.
   Obj& button();
   Obj& on_click(const std::string& object, const std::string& cls, const std::string& handler);
   [[nodiscard]] const Json& json() const { return json_; }
