@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ads/interstitial_unit.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
@@ -12,31 +11,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* kHub = R"({"name": "alladscallings", "behaviours": [{"class": "loadingpagess",
-  "fields": {"loadingtex": "veil.svg", "loadingbool": false}}]})";
+Obj hub() {
+  return Obj("alladscallings")
+      .with("loadingpagess", {{"loadingtex", "veil.svg"}, {"loadingbool", false}});
+}
 const SceneTexts kVeil = {{"veil.svg", "<svg/>"}};
 
-std::string objects(std::initializer_list<const char*> parts) {
-  std::string out = R"({"objects": [)";
-  bool first = true;
-  for (const char* p : parts) {
-    out += (first ? "" : ", ") + std::string(p);
-    first = false;
-  }
-  return out + "]}";
-}
-
-// The frames at which lines of `kind` whose detail starts with `detail` appear.
-std::vector<std::uint64_t> frames_of(const Harness& h, const std::string& kind,
-                                     const std::string& detail) {
-  std::vector<std::uint64_t> out;
-  for (const auto& line : h.lines(kind)) {
-    const auto space = line.find(' ');
-    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    if (rest.rfind(detail, 0) == 0) out.push_back(std::stoull(line.substr(0, space)));
-  }
-  return out;
-}
+// The two units and the hub.
+std::string units_and_hub() { return scene({interstitial_unit(), banner_unit(), hub()}); }
 
 std::uint64_t request(Harness& h, int count = 1) {
   const auto frame = h.engine().frame();
@@ -49,12 +31,12 @@ std::uint64_t request(Harness& h, int count = 1) {
 }
 
 TEST(AdHub, OneRequestShowsNineFramesLaterAndClearsTheVeilAfterSixtyOne) {
-  Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
+  Harness h({{"s", units_and_hub()}}, {}, kVeil);
   h.frames(5);
   const auto f = request(h);
   h.frames(100);
-  EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(f + 9));
-  const auto gui = h.lines("gui");
+  EXPECT_THAT(h.trace().frames("send", "fbinterstitial ShowInterstitial"), ElementsAre(f + 9));
+  const auto gui = h.trace().of("gui");
   ASSERT_EQ(gui.size(), 2U);
   EXPECT_NE(gui[0].find(std::to_string(f) + " "), std::string::npos);
   EXPECT_NE(gui[0].find("veil.svg 0 0 1080 1920"), std::string::npos) << gui[0];
@@ -62,32 +44,34 @@ TEST(AdHub, OneRequestShowsNineFramesLaterAndClearsTheVeilAfterSixtyOne) {
 }
 
 TEST(AdHub, ASecondRequestThirtyFramesLaterShowsTwiceAndClearsOnce) {
-  Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
+  Harness h({{"s", units_and_hub()}}, {}, kVeil);
   h.frames(2);
   const auto f = request(h);
   h.frames(29);
   request(h);
   h.frames(100);
-  EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(f + 9, f + 39));
-  EXPECT_THAT(frames_of(h, "gui", ""), ElementsAre(f, f + 61));
+  EXPECT_THAT(h.trace().frames("send", "fbinterstitial ShowInterstitial"),
+              ElementsAre(f + 9, f + 39));
+  EXPECT_THAT(h.trace().frames("gui"), ElementsAre(f, f + 61));
 }
 
 TEST(AdHub, TwoRequestsInOneFrameRunSideBySide) {
-  Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
+  Harness h({{"s", units_and_hub()}}, {}, kVeil);
   h.frames(2);
   const auto f = request(h, 2);
   h.frames(100);
-  EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(f + 9, f + 9));
-  EXPECT_THAT(frames_of(h, "gui", ""), ElementsAre(f, f + 61));
+  EXPECT_THAT(h.trace().frames("send", "fbinterstitial ShowInterstitial"),
+              ElementsAre(f + 9, f + 9));
+  EXPECT_THAT(h.trace().frames("gui"), ElementsAre(f, f + 61));
 }
 
 TEST(AdHub, ARequestBeforeItsFirstFrameLosesTheVeilButStillShows) {
-  Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
+  Harness h({{"s", units_and_hub()}}, {}, kVeil);
   const auto f = request(h);  // frame 0: after creation, before the first-frame reset
   EXPECT_EQ(f, 0U);
   h.frames(70);
-  EXPECT_THAT(h.lines("gui"), IsEmpty());
-  EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(9U));
+  EXPECT_THAT(h.trace().of("gui"), IsEmpty());
+  EXPECT_THAT(h.trace().frames("send", "fbinterstitial ShowInterstitial"), ElementsAre(9U));
 }
 
 // A sender whose creation step runs after the hub's, or whose first-frame
@@ -100,86 +84,93 @@ TEST(AdHub, ARequestFromASendersCreationOrFirstFrameStepLosesTheVeilButStillShow
   } kCases[] = {{"created", false}, {"start", true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.step);
-    const std::string sender = std::string(R"({"name": "sender", "behaviours": [{"class": )") +
-                               R"("Recorder", "fields": {"request_on": ")" + c.step + R"("}}]})";
-    Harness h({{"s", c.sender_first ? objects({kUnits, sender.c_str(), kHub})
-                                    : objects({kUnits, kHub, sender.c_str()})}},
+    const Obj sender = Obj("sender").with("Recorder", {{"request_on", c.step}});
+    Harness h({{"s", c.sender_first ? scene({interstitial_unit(), banner_unit(), sender, hub()})
+                                    : scene({interstitial_unit(), banner_unit(), hub(), sender})}},
               {}, kVeil);
     h.frames(70);
-    EXPECT_THAT(frames_of(h, "send", "alladscallings admobads"), ElementsAre(0U));
-    EXPECT_THAT(h.lines("gui"), IsEmpty());
-    EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), ElementsAre(9U));
+    EXPECT_THAT(h.trace().frames("send", "alladscallings admobads"), ElementsAre(0U));
+    EXPECT_THAT(h.trace().of("gui"), IsEmpty());
+    EXPECT_THAT(h.trace().frames("send", "fbinterstitial ShowInterstitial"), ElementsAre(9U));
   }
 }
 
 TEST(AdHub, CreationAsksBothUnitsToLoadAndKeepsTheScreenAwake) {
-  Harness h({{"s", objects({kUnits, kHub})}}, {}, kVeil);
+  Harness h({{"s", units_and_hub()}}, {}, kVeil);
   h.frames(1);
-  EXPECT_THAT(h.lines("sleep"), ElementsAre("0 -1"));
-  EXPECT_THAT(h.lines("send"),
+  EXPECT_THAT(h.trace().of("sleep"), ElementsAre("0 -1"));
+  EXPECT_THAT(h.trace().of("send"),
               ElementsAre("0 fbinterstitial LoadInterstitial", "0 adsview LoadBanner"));
 }
 
 TEST(AdHub, ARequestJustBeforeASceneChangeShowsNothingAndCarriesNoVeil) {
   const std::string menu =
-      objects({kUnits, kHub, R"({"name": "menu", "behaviours": [{"class": "pagesTexture"}]})"});
-  Harness h({{"s", menu}, {"Teeth", objects({kUnits})}}, {}, kVeil);
+      scene({interstitial_unit(), banner_unit(), hub(), Obj("menu").with("pagesTexture")});
+  Harness h({{"s", menu}, {"Teeth", scene({interstitial_unit(), banner_unit()})}}, {}, kVeil);
   h.frames(2);
   h.call("menu", "MenuButtons");
   h.frames(80);
   EXPECT_EQ(h.scene().name(), "Teeth");
-  EXPECT_THAT(frames_of(h, "send", "fbinterstitial ShowInterstitial"), IsEmpty());
-  EXPECT_THAT(frames_of(h, "gui", ""),
+  EXPECT_THAT(h.trace().frames("send", "fbinterstitial ShowInterstitial"), IsEmpty());
+  EXPECT_THAT(h.trace().frames("gui"),
               ElementsAre(2U, 3U));  // drawn in frame 2, gone with its scene
-  EXPECT_TRUE(h.lines("error").empty());
+  EXPECT_TRUE(h.trace().of("error").empty());
 }
 
 TEST(AdHub, WithoutAnInterstitialUnitEachTaskErrsAndTheVeilStillRisesAndFalls) {
-  Harness h(
-      {{"s", objects({R"({"name": "adsview", "behaviours": [{"class": "AdViewScene"}]})", kHub})}},
-      {}, kVeil);
+  Harness h({{"s", scene({banner_unit(), hub()})}}, {}, kVeil);
   h.frames(2);
   const auto f = request(h);
   request(h);
   h.frames(80);
   // Creation ended at the first lookup: no LoadBanner.
-  EXPECT_THAT(frames_of(h, "send", "adsview"), IsEmpty());
-  const auto errors = h.lines("error");
+  EXPECT_THAT(h.trace().frames("send", "adsview"), IsEmpty());
+  const auto errors = h.trace().of("error");
   ASSERT_EQ(errors.size(), 3U);
   EXPECT_NE(errors[0].find("0 null-reference error in loadingpagess.created"), std::string::npos)
       << errors[0];
   EXPECT_NE(
       errors[1].find(std::to_string(f + 9) + " null-reference error in loadingpagess.admobsadss"),
       std::string::npos);
-  EXPECT_THAT(frames_of(h, "gui", ""), ElementsAre(f, f + 61));
+  EXPECT_THAT(h.trace().frames("gui"), ElementsAre(f, f + 61));
 }
 
 // --- the interstitial unit ----------------------------------------------------
 
 class Interstitial : public ::testing::Test {
  protected:
-  Interstitial() : h({{"s", objects({kUnits})}}) { h.frames(1); }
+  Interstitial() : h({{"s", scene({interstitial_unit(), banner_unit()})}}) { h.frames(1); }
 
-  InterstitialAdScene& unit() {
-    for (auto& b : h.scene().behaviours())
-      if (b.behaviour->class_info().name == "InterstitialAdScene")
-        return static_cast<InterstitialAdScene&>(*b.behaviour);
-    throw std::runtime_error("no unit");
-  }
   void message(const std::string& m) { h.call("fbinterstitial", m); }
   void callback(AdEvent e, std::string_view error = {}) {
     h.engine().post([this, e, error] { h.host().ads().deliver(h.engine(), false, e, error); });
     h.frames(1);
   }
-  // ad and log lines since `from`, without frame numbers.
+  // The interstitial's ad lines and the log lines from the `from`th line
+  // of the trace on, without frame numbers.
   std::vector<std::string> since(std::size_t from) {
     std::vector<std::string> out;
-    const auto all = h.lines();
-    for (std::size_t i = from; i < all.size(); ++i) {
-      const std::string rest = all[i].substr(all[i].find(' ') + 1);
-      if (rest.rfind("ad interstitial", 0) == 0 || rest.rfind("log", 0) == 0) out.push_back(rest);
-    }
+    const Trace later = h.trace().since(from);
+    for (const TraceLine& line : later.lines())
+      if ((line.kind == "ad" && line.detail.starts_with("interstitial")) || line.kind == "log")
+        out.push_back(line.event());
     return out;
+  }
+  // The unit's two flags are its own; they are read by what they do, and
+  // reading them acts, so last. isLoaded: a request shows the ad held.
+  bool shows_when_asked() {
+    const auto from = h.trace().size();
+    message("ShowInterstitial");
+    return h.trace().since(from).count("ad interstitial show") == 1;
+  }
+  // didClose: a display ended with no close (on a fresh interstitial, which
+  // leaves both flags as they are) says so only while the flag is clear.
+  bool says_it_was_closed() {
+    message("LoadInterstitial");
+    const auto from = h.trace().size();
+    callback(AdEvent::activity_destroyed);
+    return h.trace().since(from).count(
+               "log Interstitial activity destroyed without being closed first.") == 0;
   }
   Harness h;
 };
@@ -208,6 +199,7 @@ struct StateRow {
   bool did_close;
   int live;        // interstitials not disposed
   bool on_screen;  // one of them shown and not closed
+  friend void PrintTo(const StateRow& row, std::ostream* os) { *os << row.what; }
 };
 
 const Step kLoad{Step::message, "LoadInterstitial"};
@@ -230,16 +222,16 @@ class StateTable : public Interstitial, public ::testing::WithParamInterface<Sta
 TEST_P(StateTable, Row) {
   const StateRow& row = GetParam();
   for (const auto& s : row.setup) apply(s);
-  const auto from = h.lines().size();
+  const auto from = h.trace().size();
   apply(row.event);
   EXPECT_EQ(since(from), row.lines);
-  EXPECT_EQ(unit().loaded(), row.is_loaded);
-  EXPECT_EQ(unit().closed(), row.did_close);
   const auto& ads = h.host().ads().ads();
   EXPECT_EQ(std::count_if(ads.begin(), ads.end(),
                           [](const TestAd& ad) { return !ad.banner && !ad.disposed; }),
             row.live);
   EXPECT_EQ(h.host().ads().newest_shown(false) != nullptr, row.on_screen);
+  EXPECT_EQ(shows_when_asked(), row.is_loaded) << "isLoaded";
+  EXPECT_EQ(says_it_was_closed(), row.did_close) << "didClose";
 }
 
 const std::vector<std::string> kCloseLines = {"log Interstitial ad did close.",
@@ -390,8 +382,8 @@ TEST_F(Interstitial, AReplacedAdsLateCallbackNeverReachesTheUnit) {
   h.engine().post([&] { delivered = h.host().ads().deliver_to(h.engine(), old, AdEvent::loaded); });
   h.frames(1);
   EXPECT_FALSE(delivered);
-  EXPECT_FALSE(unit().loaded());
-  callback(AdEvent::loaded);  // the newer one loads
+  EXPECT_EQ(h.trace().count("log Interstitial ad loaded."), 0);  // nor the flag it sets
+  callback(AdEvent::loaded);                                     // the newer one loads
   message("ShowInterstitial");
   EXPECT_TRUE(h.host().ads().newest(false)->shown);
 }
@@ -402,7 +394,7 @@ TEST_F(Interstitial, IsDisposedAndSaysSoWhenItsSceneEnds) {
   h.frames(1);
   EXPECT_TRUE(h.host().ads().ads().back().disposed);
   EXPECT_THAT(
-      h.lines("log"),
+      h.trace().of("log"),
       ElementsAre(std::to_string(h.engine().frame() - 1) + " InterstitialAdTest was destroyed!",
                   std::to_string(h.engine().frame() - 1) + " AdViewTest was destroyed!"));
 }
@@ -417,9 +409,8 @@ class Banner : public Interstitial {
   }
   std::vector<std::string> banner_lines() {
     std::vector<std::string> out;
-    for (const auto& line : h.lines("ad"))
-      if (line.find(" banner ") != std::string::npos)
-        out.push_back(line.substr(line.find(' ') + 1));
+    for (const auto& detail : h.trace().details("ad"))
+      if (detail.starts_with("banner ")) out.push_back(detail);
     return out;
   }
 };
@@ -450,9 +441,9 @@ TEST_F(Banner, SizesCycleAndApplyFromTheNextLoad) {
 TEST_F(Banner, LoadedShowsAtTheTopAndARotationPlacesItAgain) {
   h.call("adsview", "LoadBanner");
   banner(AdEvent::loaded);
-  EXPECT_THAT(h.lines("log"),
+  EXPECT_THAT(h.trace().of("log"),
               ElementsAre(std::to_string(h.engine().frame() - 1) + " Banner loaded"));
-  const auto shows = [&] { return frames_of(h, "ad", "banner show top").size(); };
+  const auto shows = [&] { return h.trace().frames("ad", "banner show top").size(); };
   EXPECT_EQ(shows(), 1U);
   h.engine().post([&] {
     h.host().system().set_screen({1080, 1000});  // wider than high: landscape
@@ -470,8 +461,8 @@ TEST_F(Banner, LoadedShowsAtTheTopAndARotationPlacesItAgain) {
 
 TEST_F(Banner, ThePlacementCallAfterCreationDoesNothingWithoutABanner) {
   h.frames(120);
-  EXPECT_TRUE(frames_of(h, "ad", "banner show").empty());
-  EXPECT_TRUE(h.lines("error").empty());
+  EXPECT_TRUE(h.trace().frames("ad", "banner show").empty());
+  EXPECT_TRUE(h.trace().of("error").empty());
 }
 
 TEST_F(Banner, CallbacksLogTheirLines) {
@@ -480,10 +471,9 @@ TEST_F(Banner, CallbacksLogTheirLines) {
   h.frames(1);
   banner(AdEvent::impression);
   banner(AdEvent::clicked);
-  std::vector<std::string> logs;
-  for (const auto& l : h.lines("log")) logs.push_back(l.substr(l.find(' ') + 1));
-  EXPECT_THAT(logs, ElementsAre("Banner failed to load with error: timeout",
-                                "Banner logged impression.", "Banner clicked."));
+  EXPECT_THAT(h.trace().details("log"),
+              ElementsAre("Banner failed to load with error: timeout", "Banner logged impression.",
+                          "Banner clicked."));
 }
 
 TEST(AdUnits, TheUrlPrefixComesFromThePreferences) {
@@ -492,9 +482,9 @@ TEST(AdUnits, TheUrlPrefixComesFromThePreferences) {
   PrefsStore(prefs, nullptr, {}).set_text("URL_PREFIX", "https://ads.example/");
   HeadlessOptions options;
   options.prefs = prefs;
-  Harness h({{"s", objects({kUnits})}}, options);
+  Harness h({{"s", scene({interstitial_unit(), banner_unit()})}}, options);
   h.frames(1);
-  EXPECT_THAT(frames_of(h, "ad", "url-prefix https://ads.example/"), ElementsAre(0U, 0U));
+  EXPECT_THAT(h.trace().frames("ad", "url-prefix https://ads.example/"), ElementsAre(0U, 0U));
 }
 
 // --- the back key -----------------------------------------------------------------
@@ -502,8 +492,9 @@ TEST(AdUnits, TheUrlPrefixComesFromThePreferences) {
 struct BackKeyCase {
   const char* what;
   bool android;
-  const char* scene;
+  std::string scene;
   bool quits;
+  friend void PrintTo(const BackKeyCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class BackKey : public ::testing::TestWithParam<BackKeyCase> {};
@@ -518,26 +509,16 @@ TEST_P(BackKey, QuitsOnAndroidInAScenesWithAUnit) {
   h.frames(3);
   EXPECT_EQ(h.engine().quitting(), c.quits);
   if (c.quits) {
-    EXPECT_THAT(h.lines("quit"), ElementsAre("2"));
+    EXPECT_THAT(h.trace().of("quit"), ElementsAre("2"));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackKey,
-    ::testing::Values(
-        BackKeyCase{
-            "banner unit", true,
-            R"({"objects": [{"name": "adsview", "behaviours": [{"class": "AdViewScene"}]}]})",
-            true},
-        BackKeyCase{
-            "interstitial unit", true,
-            R"({"objects": [{"name": "fbinterstitial", "behaviours": [{"class": "InterstitialAdScene"}]}]})",
-            true},
-        BackKeyCase{
-            "not android", false,
-            R"({"objects": [{"name": "adsview", "behaviours": [{"class": "AdViewScene"}]}]})",
-            false},
-        BackKeyCase{"no unit", true, R"({"objects": [{"name": "x"}]})", false}),
+    ::testing::Values(BackKeyCase{"banner unit", true, scene({banner_unit()}), true},
+                      BackKeyCase{"interstitial unit", true, scene({interstitial_unit()}), true},
+                      BackKeyCase{"not android", false, scene({banner_unit()}), false},
+                      BackKeyCase{"no unit", true, scene({Obj("x")}), false}),
     [](const auto& row) { return case_name(row.param.what); });
 
 }  // namespace

@@ -38,15 +38,12 @@ Outcome zamrosa(const TempDir& dir, const std::string& args, const std::string& 
 }
 
 // A scene with an exit panel, an info panel and their buttons.
-const char* kPanels = R"({"objects": [
-  {"name": "exitpanel", "active": false},
-  {"name": "info", "active": false},
-  {"name": "host", "behaviours": [
-     {"class": "exitbtn", "fields": {"exitTexture": "exitpanel"}},
-     {"class": "datainfoact", "fields": {"datainfogm": "info"}}]},
-  {"name": "open", "button": [{"object": "host", "class": "exitbtn", "handler": "exitbtnnew"}]},
-  {"name": "hook", "behaviours": [{"class": "NotificationManager"}]}
-]})";
+const std::string kPanels = scene({Obj("exitpanel").inactive(), Obj("info").inactive(),
+                                   Obj("host")
+                                       .with("exitbtn", {{"exitTexture", "exitpanel"}})
+                                       .with("datainfoact", {{"datainfogm", "info"}}),
+                                   Obj("open").on_click("host", "exitbtn", "exitbtnnew"),
+                                   Obj("hook").with("NotificationManager")});
 
 class Cli : public ::testing::Test {
  protected:
@@ -111,6 +108,7 @@ struct BadRun {
   int status;
   const char* message;
   const char* prefs = nullptr;  // the text of a preferences file to start from
+  friend void PrintTo(const BadRun& c, std::ostream* os) { *os << c.what; }
 };
 
 class CliFailure : public Cli, public ::testing::WithParamInterface<BadRun> {};
@@ -215,6 +213,7 @@ struct ScriptSource {
   const char* what;
   std::string file;  // "DIR" for the test's own folder
   const char* message;
+  friend void PrintTo(const ScriptSource& c, std::ostream* os) { *os << c.what; }
 };
 
 class ScriptFile : public Cli, public ::testing::WithParamInterface<ScriptSource> {};
@@ -255,14 +254,14 @@ struct PushLine {
   const char* what;
   const char* line;
   const char* logged;
+  friend void PrintTo(const PushLine& c, std::ostream* os) { *os << c.what; }
 };
 
 class PushMessageLine : public Cli, public ::testing::WithParamInterface<PushLine> {};
 
 TEST_P(PushMessageLine, DeliversTheSenderAsWritten) {
   const PushLine& c = GetParam();
-  write_scenes(dir, {{"hook", R"({"objects": [
-    {"name": "hook", "behaviours": [{"class": "NotificationManager"}]}]})"}});
+  write_scenes(dir, {{"hook", scene({Obj("hook").with("NotificationManager")})}});
   const Outcome r = zamrosa(dir, args(), std::string("frames 1\n") + c.line + "\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -279,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Senders, PushMessageLine,
                          [](const auto& row) { return case_name(row.param.what); });
 
 TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {
-  dir.write("panels.json", R"({"objects": [{"name": "a", "behaviours": [{"class": "Nope"}]}]})");
+  dir.write("panels.json", scene({Obj("a").with("Nope")}));
   const Outcome r = zamrosa(dir, args(), "frames 1\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(
@@ -290,17 +289,18 @@ TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {
 
 TEST_F(Cli, PrefsFileKeepsValuesAcrossRuns) {
   const auto prefs = (dir.path() / "prefs.json").string();
-  write_scenes(dir, {{"lesson", R"({"objects": [
-    {"name": "alladscallings"}, {"name": "menu"}, {"name": "screen", "active": false},
-    {"name": "p0"}, {"name": "p1", "active": false},
-    {"name": "Ninteen", "behaviours": [{"class": "Ninteen", "fields": {
-      "pages": ["p0", "p1"], "menuPage": "menu", "thisPage": "screen"}}]}]})"}});
+  write_scenes(
+      dir, {{"lesson", scene({Obj("alladscallings"), Obj("menu"), Obj("screen").inactive(),
+                              Obj("p0"), Obj("p1").inactive(),
+                              Obj("Ninteen").with("Ninteen", {{"pages", Json::array({"p0", "p1"})},
+                                                              {"menuPage", "menu"},
+                                                              {"thisPage", "screen"}})})}});
   Outcome r =
       zamrosa(dir, args("--prefs " + prefs),
               "call Ninteen dairaykSathStart\ncall Ninteen nextbutton\ncall Ninteen nextbutton\n"
               "expect pref twenty 5\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("2 pref twenty 5\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(Trace(r.out).has(2, "pref twenty 5")) << r.out;
   r = zamrosa(dir, args("--prefs " + prefs), "expect pref twenty 5\nexpect pref twentyone none\n");
   EXPECT_EQ(r.status, 0) << r.err;
 }
@@ -331,6 +331,9 @@ struct CheckCase {
   const char* finding;
   int status = 1;              // 1 for an error, 0 for a warning alone
   const char* name = nullptr;  // the case's name when not the fixture's
+  friend void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << (c.name != nullptr ? c.name : c.fixture);
+  }
 };
 
 class Check : public ::testing::TestWithParam<CheckCase> {};

@@ -18,6 +18,8 @@
 namespace zamrosa::test {
 namespace {
 
+using ::testing::IsEmpty;
+
 const std::filesystem::path kScenes = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "scenes";
 
 // The index of the first object carrying `cls`, or -1.
@@ -120,7 +122,7 @@ TEST(ShippedContent, EveryPageHasAPictureAndAnInstructionOfItsOwn) {
 
 // A headless run of the shipped app with its trace kept.
 struct ShippedApp {
-  explicit ShippedApp(bool android = false) : host(options(android), app_classes(), &trace) {}
+  explicit ShippedApp(bool android = false) : host(options(android), app_classes(), &out) {}
   static HeadlessOptions options(bool android = false) {
     HeadlessOptions o;
     o.scenes = kScenes;
@@ -142,7 +144,8 @@ struct ShippedApp {
     }
     ADD_FAILURE() << "nothing carries " << cls;
   }
-  std::ostringstream trace;
+  [[nodiscard]] Trace trace() const { return Trace(out.str()); }
+  std::ostringstream out;
   HeadlessHost host;
 };
 
@@ -151,7 +154,6 @@ struct ShippedApp {
 TEST(ShippedContent, EveryLessonRunsAsTheFamilyTableSays) {
   ShippedApp app;
   auto& host = app.host;
-  auto& trace = app.trace;
   host.run_frames(181);
   ASSERT_EQ(host.engine().scene()->name(), "Menu");
   app.call("MainMenu", "startbutton");
@@ -161,29 +163,28 @@ TEST(ShippedContent, EveryLessonRunsAsTheFamilyTableSays) {
     SCOPED_TRACE(row.cls);
     app.call(row.cls, row.entry);
     for (int page = 0; page < row.n; ++page) {
-      trace.str("");
+      const auto from = app.trace().size();
       app.call(row.cls, "nextbutton");
+      const Trace press = app.trace().since(from);
       std::vector<std::string> sent;
-      std::istringstream lines(trace.str());
-      for (std::string line; std::getline(lines, line);)
-        if (auto at = line.find(" send alladscallings "); at != std::string::npos)
-          sent.push_back(line.substr(at + 21));
+      const std::string to = "alladscallings ";
+      for (const auto& detail : press.details("send"))
+        if (detail.starts_with(to)) sent.push_back(detail.substr(to.size()));
       std::vector<std::string> want;
       for (const auto& s : row.next)
         if (s.page == page) want.emplace_back(s.message);
       EXPECT_EQ(sent, want) << "next on page " << page;
       if (page == row.n - 1 && row.key != nullptr) {
-        EXPECT_NE(trace.str().find(" pref " + std::string(row.key) + " 5\n"), std::string::npos);
+        EXPECT_GT(press.count("pref " + std::string(row.key) + " 5"), 0);
       }
     }
   }
-  EXPECT_EQ(host.trace().errors(), 0) << trace.str();
+  EXPECT_EQ(host.trace().errors(), 0) << app.trace().text();
 }
 
 TEST(ShippedContent, TheEightPressEndToEnd) {
   ShippedApp app;
   auto& host = app.host;
-  auto& trace = app.trace;
   // The splash's 3 s call runs in frame 180 (3 s at 60 fps) and loads the
   // menu at once: it is current from 181. Its start button loads level1,
   // current from 182, where the lesson opens; the next presses fall in 183,
@@ -201,23 +202,20 @@ TEST(ShippedContent, TheEightPressEndToEnd) {
   EXPECT_EQ(host.prefs().get_int("nine"), 5);
   // The key is stored in the press's frame; the unlock pass of the next frame
   // hides overlays 0 to 7 (Lock 1 to Lock 8), and nothing is hidden before.
-  EXPECT_NE(trace.str().find(std::to_string(press) + " pref nine 5\n"), std::string::npos);
-  EXPECT_EQ(trace.str().find(" active Lock "), std::string::npos);
+  EXPECT_TRUE(app.trace().has(press, "pref nine 5"));
+  EXPECT_THAT(app.trace().frames("active", "Lock "), IsEmpty());
   host.run_frame();
-  const std::string text = trace.str();
+  const Trace unlocked = app.trace();
   for (int k = 1; k <= 8; ++k)
-    EXPECT_NE(text.find(std::to_string(press + 1) + " active Lock " + std::to_string(k) + " off"),
-              std::string::npos)
-        << k;
-  EXPECT_EQ(text.find(" active Lock 9 off"), std::string::npos);
+    EXPECT_TRUE(unlocked.has(press + 1, "active Lock " + std::to_string(k) + " off")) << k;
+  EXPECT_EQ(unlocked.count("active Lock 9 off"), 0);
   host.run_frames(60);
-  const std::string after = trace.str();
-  EXPECT_NE(after.find(std::to_string(press + 9) + " send fbinterstitial ShowInterstitial"),
-            std::string::npos);
+  const Trace after = app.trace();
+  EXPECT_TRUE(after.has(press + 9, "send fbinterstitial ShowInterstitial"));
   // Every press of Eight asks for an ad: the veil clears 61 frames after the
   // first of them, once.
-  EXPECT_NE(after.find(std::to_string(first_request + 61) + " gui\n"), std::string::npos);
-  EXPECT_EQ(after.find(std::to_string(press + 61) + " gui\n"), std::string::npos);
+  EXPECT_TRUE(after.has(first_request + 61, "gui"));
+  EXPECT_FALSE(after.has(press + 61, "gui"));
 }
 
 // The menu's first frame: its first-frame step shows the canvas and hides the
@@ -234,7 +232,7 @@ TEST(ShippedContent, APressInTheMenusFirstFrameActsAfterItsFirstFrameStep) {
   EXPECT_FALSE(active("Menu canvas"));
   EXPECT_TRUE(active("Second panel"));
   EXPECT_TRUE(active("Back"));
-  EXPECT_NE(app.trace.str().find("181 send alladscallings admobads\n"), std::string::npos);
+  EXPECT_TRUE(app.trace().has(181, "send alladscallings admobads"));
 }
 
 // A held key is state: the units' per-frame check reads it in the frame it
@@ -246,8 +244,7 @@ TEST(ShippedContent, TheBackKeyHeldOnAndroidQuitsInTheFrameItGoesDown) {
   app.host.engine().post([&] { app.host.system().set_key(kEscapeKey, true); });
   app.host.run_frame();
   EXPECT_TRUE(app.host.engine().quitting());
-  EXPECT_NE(app.trace.str().find(std::to_string(down) + " quit\n"), std::string::npos)
-      << app.trace.str();
+  EXPECT_TRUE(app.trace().has(down, "quit")) << app.trace().text();
 }
 
 }  // namespace
@@ -293,15 +290,6 @@ INSTANTIATE_TEST_SUITE_P(Scripts, IdleFrames,
 namespace zamrosa::test {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& trace, const std::string& kind) {
-  std::vector<std::string> out;
-  std::istringstream in(trace);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(" " + kind + " ") != std::string::npos || line.ends_with(" " + kind))
-      out.push_back(line);
-  return out;
-}
-
 TEST(ShippedContent, APanelRequestInLevel1ShowsAfterNineFramesAndClearsAfterSixtyOne) {
   ShippedApp app;
   app.host.run_frames(181);
@@ -310,10 +298,9 @@ TEST(ShippedContent, APanelRequestInLevel1ShowsAfterNineFramesAndClearsAfterSixt
   const auto request = app.host.engine().frame();
   app.call("ActivateButtons", "three");
   app.host.run_frames(70);
-  const std::string trace = app.trace.str();
-  EXPECT_NE(trace.find(std::to_string(request + 9) + " send fbinterstitial ShowInterstitial\n"),
-            std::string::npos);
-  EXPECT_NE(trace.find(std::to_string(request + 61) + " gui\n"), std::string::npos);
+  const Trace trace = app.trace();
+  EXPECT_TRUE(trace.has(request + 9, "send fbinterstitial ShowInterstitial"));
+  EXPECT_TRUE(trace.has(request + 61, "gui"));
 
   // With an interstitial loaded, the next request shows it.
   app.host.engine().post(
@@ -322,8 +309,7 @@ TEST(ShippedContent, APanelRequestInLevel1ShowsAfterNineFramesAndClearsAfterSixt
   const auto second = app.host.engine().frame();
   app.call("ActivateButtons", "four");
   app.host.run_frames(10);
-  EXPECT_NE(app.trace.str().find(std::to_string(second + 9) + " ad interstitial show\n"),
-            std::string::npos);
+  EXPECT_TRUE(app.trace().has(second + 9, "ad interstitial show"));
 }
 
 TEST(ShippedContent, TheMenuSharesOnceAtATimeAndLogsPushEventsWithoutTheToken) {
@@ -343,20 +329,19 @@ TEST(ShippedContent, TheMenuSharesOnceAtATimeAndLogsPushEventsWithoutTheToken) {
     app.host.engine().post_press([&] { app.host.engine().click(share_button); });
     app.host.run_frame();
   }
-  EXPECT_EQ(lines_of(app.trace.str(), "java").size(),
-            12U);  // one share's calls, the second press none
+  EXPECT_EQ(app.trace().lines("java").size(), 12U);  // one share's calls, the second press none
   EXPECT_TRUE(app.host.java().sheet().has_value());
 
   const std::string secret = "SECRET-0123456789-abcdef-token";
   app.host.engine().post([&] { app.host.push().report_token(app.host.engine(), {secret}); });
   app.host.engine().post([&] { app.host.push().report_message(app.host.engine(), {"S", ""}); });
   app.host.run_frame();
-  EXPECT_EQ(app.trace.str().find(secret), std::string::npos);
-  const auto logs = lines_of(app.trace.str(), "log");
+  EXPECT_FALSE(app.trace().contains(secret));
+  const auto logs = app.trace().details("log");
   ASSERT_GE(logs.size(), 2U);
-  EXPECT_NE(logs[logs.size() - 2].find("log Received Registration Token: [redacted"),
-            std::string::npos);
-  EXPECT_NE(logs.back().find("log Received a new message from: S"), std::string::npos);
+  EXPECT_TRUE(logs[logs.size() - 2].starts_with("Received Registration Token: [redacted"))
+      << logs[logs.size() - 2];
+  EXPECT_TRUE(logs.back().starts_with("Received a new message from: S")) << logs.back();
   EXPECT_EQ(app.host.trace().errors(), 0);
 }
 

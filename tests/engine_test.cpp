@@ -10,25 +10,15 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::string recorder(const std::string& name, const std::string& fields = "",
-                     const std::string& extra = "") {
-  return R"({"name": ")" + name +
-         R"(", "behaviours": [{"class": "Recorder", "fields": {"label": ")" + name + "\"" +
-         (fields.empty() ? "" : ", " + fields) + "}}]" + (extra.empty() ? "" : ", " + extra) + "}";
-}
-
-std::string scene(std::initializer_list<std::string> objects) {
-  std::string out = R"({"objects": [)";
-  bool first = true;
-  for (const auto& o : objects) {
-    out += (first ? "" : ", ") + o;
-    first = false;
-  }
-  return out + "]}";
+// An object of its own name carrying a Recorder labelled with that name.
+Obj recorder(const std::string& name, const Json& fields = Json::object()) {
+  Json all = Json::object({{"label", name}});
+  all.update(fields);
+  return Obj(name).with("Recorder", all);
 }
 
 TEST(FrameOrder, StagesRunInTheDocumentedOrder) {
-  Harness h({{"main", scene({recorder("a", R"("tick": true, "delay_ms": 0)")})}});
+  Harness h({{"main", scene({recorder("a", {{"tick", true}, {"delay_ms", 0}})})}});
   h.frames(1);
   // Creation, before-first-frame, per-frame and GUI calls, in that order.
   EXPECT_THAT(journal(), ElementsAre("0 a created", "0 a start", "0 a frame", "0 a gui"));
@@ -49,14 +39,14 @@ TEST(FrameOrder, StagesRunInTheDocumentedOrder) {
 // A per-frame call that switches another object off: a later behaviour of
 // that object gets no call in this frame; an earlier one has had its call.
 TEST(FrameOrder, APerFrameCallThatHidesAnObjectStopsItsLaterCallsThatFrame) {
-  const char* hider = R"("tick": true, "target": "victim", "hide_target_each_frame": true)";
-  const char* victim = R"({"name": "victim", "behaviours": [{"class": "Recorder",
-      "fields": {"label": "victim", "tick": true}}]})";
-  Harness after({{"main", scene({recorder("a", hider), victim})}});
+  const Obj hider =
+      recorder("a", {{"tick", true}, {"target", "victim"}, {"hide_target_each_frame", true}});
+  const Obj victim = recorder("victim", {{"tick", true}});
+  Harness after({{"main", scene({hider, victim})}});
   after.frames(1);
   EXPECT_THAT(journal(), ElementsAre("0 a created", "0 victim created", "0 a start",
                                      "0 victim start", "0 a frame", "0 a gui"));
-  Harness before({{"main", scene({victim, recorder("a", hider)})}});
+  Harness before({{"main", scene({victim, hider})}});
   before.frames(1);
   EXPECT_THAT(journal(), ElementsAre("0 victim created", "0 a created", "0 victim start",
                                      "0 a start", "0 victim frame", "0 a frame", "0 a gui"));
@@ -70,8 +60,7 @@ TEST(FrameOrder, AHandlerCalledBeforeTheFirstFrameRunsBetweenCreationAndStart) {
 }
 
 TEST(FrameOrder, AnObjectSwitchedOnIsCreatedOnTheNextFrame) {
-  Harness h({{"main", scene({recorder("a", R"("target": "b")"),
-                             recorder("b", "", R"("active": false)")})}});
+  Harness h({{"main", scene({recorder("a", {{"target", "b"}}), recorder("b").inactive()})}});
   h.frames(1);
   EXPECT_THAT(journal(), ElementsAre("0 a created", "0 a start"));
   journal().clear();
@@ -85,6 +74,9 @@ struct DelayCase {
   int delay_ms;
   int asked_in_frame;
   int expected_frame;
+  friend void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << c.delay_ms << " ms asked for in frame " << c.asked_in_frame << " at " << c.fps << " fps";
+  }
 };
 
 class DelayedCall : public ::testing::TestWithParam<DelayCase> {};
@@ -93,8 +85,7 @@ TEST_P(DelayedCall, RunsOnTheFirstFrameAtOrAfterItsTime) {
   const DelayCase c = GetParam();
   HeadlessOptions options;
   options.fps = c.fps;
-  Harness h({{"main", scene({recorder("a", R"("delay_ms": )" + std::to_string(c.delay_ms))})}},
-            options);
+  Harness h({{"main", scene({recorder("a", {{"delay_ms", c.delay_ms}})})}}, options);
   h.frames(c.asked_in_frame);
   h.call("a", "later");
   journal().clear();
@@ -108,13 +99,16 @@ INSTANTIATE_TEST_SUITE_P(Times, DelayedCall,
                          ::testing::Values(DelayCase{60, 3000, 0, 180},  // 3 s is frame 180
                                            DelayCase{60, 3000, 7, 187}, DelayCase{60, 1500, 0, 90},
                                            DelayCase{30, 3000, 0, 90}, DelayCase{60, 10, 0, 1},
-                                           DelayCase{60, 0, 4, 5}));  // 0 s: the next frame
+                                           DelayCase{60, 0, 4, 5}),  // 0 s: the next frame
+                         [](const auto& row) {
+                           return case_name(::testing::PrintToString(row.param));
+                         });
 
 TEST(DelayedCall, IsDroppedWhenItsObjectEndsFirstAndKeptWhileItIsInactive) {
   Harness h(
-      {{"main", scene({recorder("a", R"("delay_ms": 1000)"), recorder("b", R"("delay_ms": 1000)"),
-                       recorder("killer", R"("target": "a")"),
-                       recorder("switcher", R"("target": "b")")})}});
+      {{"main",
+        scene({recorder("a", {{"delay_ms", 1000}}), recorder("b", {{"delay_ms", 1000}}),
+               recorder("killer", {{"target", "a"}}), recorder("switcher", {{"target", "b"}})})}});
   h.call("a", "later");
   h.call("b", "later");
   h.call("killer", "destroy_target");
@@ -134,7 +128,7 @@ TEST(Task, FirstStepAtOnceThenOneStepPerFrame) {
 }
 
 TEST(Task, TimedWaitResumesOnTheFrameOfItsTime) {
-  Harness h({{"main", scene({recorder("a", R"("delay_ms": 500)")})}});
+  Harness h({{"main", scene({recorder("a", {{"delay_ms", 500}})})}});
   h.frames(10);
   journal().clear();
   h.call("a", "wait_time");
@@ -154,7 +148,7 @@ TEST(Task, ConditionIsTestedOncePerFrameFromTheNextFrame) {
 }
 
 TEST(Task, EndsWithItsObject) {
-  Harness h({{"main", scene({recorder("a"), recorder("killer", R"("target": "a")")})}});
+  Harness h({{"main", scene({recorder("a"), recorder("killer", {{"target", "a"}})})}});
   h.call("a", "wait_flag");
   h.call("killer", "destroy_target");
   journal().clear();
@@ -163,11 +157,11 @@ TEST(Task, EndsWithItsObject) {
 }
 
 TEST(Broadcast, ReachesTheObjectAndItsActiveChildrenOnly) {
-  const std::string children =
-      R"("children": [)" + recorder("child") + ", " +
-      recorder("hidden", "", R"("active": false, "children": [)" + recorder("under hidden") + "]") +
-      ", " + R"({"name": "plain", "children": [)" + recorder("grandchild") + "]}]";
-  Harness h({{"main", scene({recorder("root", "", children), recorder("sender")})}});
+  const Obj root = recorder("root")
+                       .child(recorder("child"))
+                       .child(recorder("hidden").inactive().child(recorder("under hidden")))
+                       .child(Obj("plain").child(recorder("grandchild")));
+  Harness h({{"main", scene({root, recorder("sender")})}});
   h.frames(1);
   journal().clear();
   h.engine().post([&] { h.engine().broadcast(h.engine().find("root"), "ping"); });
@@ -176,12 +170,12 @@ TEST(Broadcast, ReachesTheObjectAndItsActiveChildrenOnly) {
   // Nobody answering is no error.
   h.engine().post([&] { h.engine().broadcast(h.engine().find("root"), "nobody_has_this"); });
   h.frames(1);
-  EXPECT_TRUE(h.lines("error").empty());
+  EXPECT_TRUE(h.trace().of("error").empty());
 }
 
 TEST(Lookup, FindsActiveObjectsOnly) {
-  Harness h({{"main", scene({recorder("twin", "", R"("active": false)"), recorder("other"),
-                             R"({"name": "twin", "id": "second twin"})"})}});
+  Harness h({{"main", scene({recorder("twin").inactive(), recorder("other"),
+                             Obj("twin").id("second twin")})}});
   EXPECT_EQ(h.scene().find("twin")->index(), 2U);  // the first one is inactive
   h.object("other").set_active(false);
   EXPECT_FALSE(h.scene().find("other").has_value());
@@ -189,8 +183,9 @@ TEST(Lookup, FindsActiveObjectsOnly) {
 }
 
 TEST(Errors, PartialEffectsStandTheReportNamesKindClassAndHandlerAndTheNextCallRuns) {
-  Harness h({{"main", scene({recorder("a", R"("target": "victim", "items": ["victim"])"),
-                             R"({"name": "victim"})"})}});
+  Harness h(
+      {{"main", scene({recorder("a", {{"target", "victim"}, {"items", Json::array({"victim"})}}),
+                       Obj("victim")})}});
   h.frames(1);
   journal().clear();
   h.engine().post([&] {
@@ -201,22 +196,22 @@ TEST(Errors, PartialEffectsStandTheReportNamesKindClassAndHandlerAndTheNextCallR
   h.frames(1);
   EXPECT_FALSE(h.active("victim"));  // done before the error
   EXPECT_THAT(journal(), ElementsAre("1 a before", "1 a before", "1 a ping"));
-  const auto errors = h.lines("error");
+  const auto errors = h.trace().of("error");
   ASSERT_EQ(errors.size(), 2U);
   EXPECT_EQ(errors[0].rfind("1 null-reference error in Recorder.partial: ", 0), 0U) << errors[0];
   EXPECT_EQ(errors[1].rfind("1 index error in Recorder.index_past: index 99", 0), 0U) << errors[1];
 }
 
 TEST(WeakReference, AfterDestroyItRaisesNullReference) {
-  Harness h({{"main", scene({recorder("a", R"("target": "victim")"),
-                             R"({"name": "victim", "children": [)" + recorder("inner") + "]}"})}});
+  Harness h({{"main", scene({recorder("a", {{"target", "victim"}}),
+                             Obj("victim").child(recorder("inner"))})}});
   h.frames(1);
   journal().clear();
   h.call("a", "destroy_target");
   EXPECT_THAT(journal(), ElementsAre("1 inner destroyed", "1 a gone"));
   h.call("a", "use_target");
-  ASSERT_EQ(h.lines("error").size(), 1U);
-  EXPECT_NE(h.lines("error")[0].find("null-reference error in Recorder.use_target"),
+  ASSERT_EQ(h.trace().of("error").size(), 1U);
+  EXPECT_NE(h.trace().of("error")[0].find("null-reference error in Recorder.use_target"),
             std::string::npos);
   EXPECT_FALSE(h.scene().find_any("inner").has_value());
 }
@@ -230,9 +225,9 @@ TEST(WeakReference, ABehaviourCanDestroyItsOwnObjectFromItsHandler) {
 }
 
 TEST(SceneLoad, AtOnceTakesEffectAtTheEndOfTheFrame) {
-  Harness h({{"one", scene({recorder("a", R"("target": "marker", "delay_ms": 100)"),
-                            R"({"name": "marker"})"})},
-             {"two", scene({recorder("b")})}});
+  Harness h(
+      {{"one", scene({recorder("a", {{"target", "marker"}, {"delay_ms", 100}}), Obj("marker")})},
+       {"two", scene({recorder("b")})}});
   h.frames(1);
   h.call("a", "later");  // pending when the scene goes: dropped
   h.call("a", "wait_frames");
@@ -242,7 +237,7 @@ TEST(SceneLoad, AtOnceTakesEffectAtTheEndOfTheFrame) {
   // that frame and then ended with its task and its delayed call.
   EXPECT_THAT(journal(), ElementsAre("3 a asked", "3 a step 1", "3 a destroyed"));
   EXPECT_EQ(h.scene().name(), "two");
-  EXPECT_THAT(h.lines("scene"), ElementsAre("0 one 0", "4 two 1"));
+  EXPECT_THAT(h.trace().of("scene"), ElementsAre("0 one 0", "4 two 1"));
   journal().clear();
   h.frames(10);
   EXPECT_THAT(journal(), ElementsAre("4 b created", "4 b start"));
@@ -252,7 +247,7 @@ TEST(SceneLoad, AtOnceTakesEffectAtTheEndOfTheFrame) {
 // the same index and generation as an object of the new scene, and the new
 // scene may well be made where the old one was. It is dead all the same.
 TEST(WeakReference, AHandleIntoAnUnloadedSceneIsDead) {
-  const std::string layout = scene({recorder("a"), R"({"name": "marker"})"});
+  const std::string layout = scene({recorder("a"), Obj("marker")});
   Harness h({{"one", layout}, {"two", layout}});
   h.frames(1);
   const ObjectRef old_marker = h.object("marker");
@@ -270,7 +265,7 @@ TEST(WeakReference, AHandleIntoAnUnloadedSceneIsDead) {
 }
 
 TEST(SceneLoad, InTheBackgroundTheOldSceneRunsOnUntilItTakesOver) {
-  Harness h({{"one", scene({recorder("a", R"("tick": true)")})}, {"two", scene({recorder("b")})}});
+  Harness h({{"one", scene({recorder("a", {{"tick", true}})})}, {"two", scene({recorder("b")})}});
   h.frames(1);
   h.call("a", "load_background");
   journal().clear();
@@ -278,23 +273,23 @@ TEST(SceneLoad, InTheBackgroundTheOldSceneRunsOnUntilItTakesOver) {
   // Frame 2 still ran the old scene; the new one is current from frame 3.
   EXPECT_THAT(journal(),
               ElementsAre("2 a frame", "2 a gui", "2 a destroyed", "3 b created", "3 b start"));
-  EXPECT_THAT(h.lines("scene"), ElementsAre("0 one 0", "3 two 1"));
+  EXPECT_THAT(h.trace().of("scene"), ElementsAre("0 one 0", "3 two 1"));
 }
 
 TEST(SceneLoad, AMissingSceneIsOneErrorAndTheSceneRunsOn) {
-  Harness h({{"one", scene({recorder("a", R"("tick": true)")})}});
+  Harness h({{"one", scene({recorder("a", {{"tick", true}})})}});
   h.call("a", "load_missing");
   h.frames(1);
   EXPECT_EQ(h.scene().name(), "one");
   EXPECT_THAT(
-      h.lines("error"),
+      h.trace().of("error"),
       ElementsAre(
           "0 scene error in Recorder.load_missing: no scene named \"nowhere\" in the scene list"));
   EXPECT_EQ(journal().back(), "1 a gui");
 }
 
 TEST(Quit, NoFurtherStepRuns) {
-  Harness h({{"one", scene({recorder("a", R"("tick": true)")})}});
+  Harness h({{"one", scene({recorder("a", {{"tick", true}})})}});
   h.frames(1);
   journal().clear();
   h.call("a", "quit_now");
@@ -303,14 +298,14 @@ TEST(Quit, NoFurtherStepRuns) {
   // per-frame call came before the quit.
   EXPECT_THAT(journal(), ElementsAre("1 a frame"));
   EXPECT_TRUE(h.engine().quitting());
-  EXPECT_THAT(h.lines("quit"), ElementsAre("1"));
+  EXPECT_THAT(h.trace().of("quit"), ElementsAre("1"));
 }
 
 TEST(Gui, TraceShowsADrawingOnlyWhenItChanges) {
-  Harness h({{"one", scene({recorder("a", R"("picture": "pic.svg")")})}}, {},
+  Harness h({{"one", scene({recorder("a", {{"picture", "pic.svg"}})})}}, {},
             {{"pic.svg", "<svg/>"}});
   h.frames(3);
-  const auto gui = h.lines("gui");
+  const auto gui = h.trace().of("gui");
   ASSERT_EQ(gui.size(), 1U);
   EXPECT_NE(gui[0].find("pic.svg 1 2 3 4"), std::string::npos) << gui[0];
 }
@@ -329,7 +324,7 @@ TEST(Inputs, FocusAndScreenChangesReachTheirHooks) {
 }
 
 TEST(Inputs, ARectangleWhosePixelSizeStaysGetsNoNotice) {
-  Harness h({{"one", scene({recorder("wide", "", R"("rect": [0, 0, 1, 0])"), recorder("full")})}});
+  Harness h({{"one", scene({recorder("wide").set("rect", {0, 0, 1, 0}), recorder("full")})}});
   h.frames(1);
   journal().clear();
   h.engine().post([&] {

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "series_cases.hpp"
 #include "support.hpp"
 
@@ -19,24 +17,20 @@ using ::testing::IsEmpty;
 // list holds one page more than the lesson's N: the handlers count N from
 // their own constant, so that page is never shown.
 std::string lesson_scene(const SeriesCase& c, bool hub = true) {
-  using nlohmann::json;
-  json pages = json::array();
-  json ids = json::array();
+  Obj screen = Obj("screen").inactive();
+  Json ids = Json::array();
   for (int k = 0; k <= c.n; ++k) {
     const std::string id = "p" + std::to_string(k);
-    pages.push_back({{"name", id}, {"active", k == 0}});
+    screen.child(Obj(id).set("active", k == 0));
     ids.push_back(id);
   }
-  json objects = json::array();
-  if (hub) objects.push_back({{"name", "alladscallings"}});
-  objects.push_back({{"name", "menu"}});
-  objects.push_back({{"name", "screen"}, {"active", false}, {"children", pages}});
+  std::vector<Obj> objects;
+  if (hub) objects.emplace_back("alladscallings");
+  objects.emplace_back("menu");
+  objects.push_back(screen);
   objects.push_back(
-      {{"name", "lesson"},
-       {"behaviours",
-        {{{"class", c.cls},
-          {"fields", {{"pages", ids}, {"menuPage", "menu"}, {"thisPage", "screen"}}}}}}});
-  return json{{"objects", objects}}.dump();
+      Obj("lesson").with(c.cls, {{"pages", ids}, {"menuPage", "menu"}, {"thisPage", "screen"}}));
+  return scene(objects);
 }
 
 class Series : public ::testing::TestWithParam<SeriesCase> {
@@ -44,9 +38,10 @@ class Series : public ::testing::TestWithParam<SeriesCase> {
   // The messages sent to the hub in the last frame.
   std::vector<std::string> sent_in_last_frame(Harness& h) {
     std::vector<std::string> out;
-    const std::string frame = std::to_string(h.engine().frame() - 1) + " alladscallings ";
-    for (const auto& line : h.lines("send"))
-      if (line.rfind(frame, 0) == 0) out.push_back(line.substr(frame.size()));
+    const std::string to = "alladscallings ";
+    for (const TraceLine& line : h.trace().lines("send"))
+      if (line.frame == h.engine().frame() - 1 && line.detail.starts_with(to))
+        out.push_back(line.detail.substr(to.size()));
     return out;
   }
   static std::vector<std::string> expected(const std::vector<Sent>& sent, int page) {
@@ -86,17 +81,17 @@ TEST_P(Series, NextStepsThroughSendsOnItsPagesAndFinishes) {
   expect_showing(h, c.n, 0);
   for (int page = 0; page < c.n; ++page) {
     SCOPED_TRACE("next on page " + std::to_string(page));
-    EXPECT_TRUE(h.lines("pref").empty());
+    EXPECT_TRUE(h.trace().of("pref").empty());
     h.call("lesson", "nextbutton");
     EXPECT_EQ(sent_in_last_frame(h), expected(c.next, page));
     if (page + 1 < c.n) expect_showing(h, c.n, page + 1);
   }
   expect_hidden(h, c.n);
   if (c.key != nullptr) {
-    EXPECT_THAT(h.lines("pref"),
+    EXPECT_THAT(h.trace().of("pref"),
                 ElementsAre(std::to_string(h.engine().frame() - 1) + " " + c.key + " 5"));
   } else {
-    EXPECT_THAT(h.lines("pref"), IsEmpty());
+    EXPECT_THAT(h.trace().of("pref"), IsEmpty());
   }
   // Opened again, it starts on its first page; finished again, the key holds 5.
   h.call("lesson", c.entry);
@@ -105,7 +100,7 @@ TEST_P(Series, NextStepsThroughSendsOnItsPagesAndFinishes) {
   if (c.key != nullptr) {
     EXPECT_EQ(h.host().prefs().get_int(c.key), 5);
   }
-  EXPECT_TRUE(h.lines("error").empty());
+  EXPECT_TRUE(h.trace().of("error").empty());
 }
 
 TEST_P(Series, BackFromEachPageSendsOnItsPagesAndLeavesFromTheFirst) {
@@ -126,8 +121,8 @@ TEST_P(Series, BackFromEachPageSendsOnItsPagesAndLeavesFromTheFirst) {
       expect_hidden(h, c.n);
     }
   }
-  EXPECT_TRUE(h.lines("pref").empty());  // leaving stores nothing
-  EXPECT_TRUE(h.lines("error").empty());
+  EXPECT_TRUE(h.trace().of("pref").empty());  // leaving stores nothing
+  EXPECT_TRUE(h.trace().of("error").empty());
 }
 
 TEST_P(Series, LikeAndMoreOpenTheSameTwoLinksInEveryClass) {
@@ -136,10 +131,10 @@ TEST_P(Series, LikeAndMoreOpenTheSameTwoLinksInEveryClass) {
   h.call("lesson", "like_button");
   h.call("lesson", "more_button");
   h.call("lesson", "share_button");
-  EXPECT_THAT(h.lines("url"),
+  EXPECT_THAT(h.trace().of("url"),
               ElementsAre("0 https://store.example.com/store/apps/details?id=com.zamrosa.lessons",
                           "1 https://store.example.com/store/apps/developer?id=ZamrosaStudio"));
-  EXPECT_THAT(h.lines("send"), IsEmpty());
+  EXPECT_THAT(h.trace().of("send"), IsEmpty());
 }
 
 // The order column, row by row. With the hub missing, a request ends its
@@ -162,7 +157,7 @@ TEST_P(Series, WithoutAHubThePressEndsWhereItsRequestIsMade) {
     Harness h({{"lesson", lesson_scene(c, false)}});
     h.call("lesson", c.entry);
     for (int k = 0; k < press.page; ++k) h.call("lesson", "nextbutton");
-    const auto before = h.lines("error").size();
+    const auto before = h.trace().of("error").size();
     h.call("lesson", press.handler);
     const Sent* sent = nullptr;
     for (const Sent& s : press.sent)
@@ -171,8 +166,8 @@ TEST_P(Series, WithoutAHubThePressEndsWhereItsRequestIsMade) {
     EXPECT_EQ(h.active("screen"), ends_before);
     EXPECT_EQ(h.active("menu"), !ends_before);
     const bool stores = press.handler == std::string("nextbutton") && c.key != nullptr;
-    EXPECT_EQ(h.lines("pref").size(), stores && !ends_before ? 1U : 0U);
-    EXPECT_EQ(h.lines("error").size() - before, sent != nullptr ? 1U : 0U);
+    EXPECT_EQ(h.trace().of("pref").size(), stores && !ends_before ? 1U : 0U);
+    EXPECT_EQ(h.trace().of("error").size() - before, sent != nullptr ? 1U : 0U);
   }
 }
 
@@ -187,11 +182,11 @@ TEST(SeriesEdges, AMissingHubEndsThePressAfterThePageStepWithAnError) {
   h.call("lesson", eight.entry);
   h.call("lesson", "nextbutton");
   EXPECT_TRUE(h.active("p1"));  // the page step stands
-  ASSERT_EQ(h.lines("error").size(), 1U);
-  EXPECT_NE(
-      h.lines("error")[0].find("null-reference error in Eight.nextbutton: no active object named "
-                               "\"alladscallings\""),
-      std::string::npos);
+  ASSERT_EQ(h.trace().of("error").size(), 1U);
+  EXPECT_NE(h.trace().of("error")[0].find(
+                "null-reference error in Eight.nextbutton: no active object named "
+                "\"alladscallings\""),
+            std::string::npos);
 }
 
 TEST(SeriesEdges, MenuFromTheLastPageThenOpenAgainStartsOnPageOne) {
@@ -211,21 +206,18 @@ TEST(SeriesEdges, MenuFromTheLastPageThenOpenAgainStartsOnPageOne) {
 // --- the selector ------------------------------------------------------------
 
 std::string selector_scene(int panels, bool hub = true, int unassigned_at = -1) {
-  using nlohmann::json;
-  json objects = json::array();
-  if (hub) objects.push_back({{"name", "alladscallings"}});
-  json ids = json::array();
+  std::vector<Obj> objects;
+  if (hub) objects.emplace_back("alladscallings");
+  Json ids = Json::array();
   for (int k = 0; k < panels; ++k) {
     const std::string id = "panel" + std::to_string(k);
     // Panel 4 is shown at the start; so is panel 11, past the eleven the
     // selector switches, in a longer list.
-    objects.push_back({{"name", id}, {"active", k == 4 || k == 11}});
-    ids.push_back(k == unassigned_at ? json(nullptr) : json(id));
+    objects.push_back(Obj(id).set("active", k == 4 || k == 11));
+    ids.push_back(k == unassigned_at ? Json(nullptr) : Json(id));
   }
-  objects.push_back(
-      {{"name", "selector"},
-       {"behaviours", {{{"class", "ActivateButtons"}, {"fields", {{"allButtons", ids}}}}}}});
-  return json{{"objects", objects}}.dump();
+  objects.push_back(Obj("selector").with("ActivateButtons", {{"allButtons", ids}}));
+  return scene(objects);
 }
 
 std::vector<bool> panel_flags(Harness& h, int panels) {
@@ -247,7 +239,7 @@ TEST(Selector, EachHandlerShowsItsPanelAloneAndSendsItsRequest) {
     want[n] = true;
     want[11] = true;
     EXPECT_EQ(panel_flags(h, 13), want);
-    EXPECT_EQ(h.lines("send").back(),
+    EXPECT_EQ(h.trace().of("send").back(),
               std::to_string(h.engine().frame() - 1) + " alladscallings " + rows[n].second);
   }
   EXPECT_TRUE(h.active("panel11"));  // as authored
@@ -255,23 +247,24 @@ TEST(Selector, EachHandlerShowsItsPanelAloneAndSendsItsRequest) {
   h.call("selector", "first");
   h.call("selector", "first");  // pressed twice: still shown, sent twice
   EXPECT_TRUE(h.active("panel0"));
-  EXPECT_EQ(h.lines("send").size(), rows.size() + 2);
+  EXPECT_EQ(h.trace().of("send").size(), rows.size() + 2);
 }
 
 TEST(Selector, FivePanelsHidesThemThenEndsWithAnIndexError) {
   Harness h({{"sel", selector_scene(5)}});
   h.call("selector", "first");
   EXPECT_EQ(panel_flags(h, 5), std::vector<bool>(5, false));
-  EXPECT_THAT(h.lines("send"), IsEmpty());
-  ASSERT_EQ(h.lines("error").size(), 1U);
-  EXPECT_NE(h.lines("error")[0].find("index error in ActivateButtons.first"), std::string::npos);
+  EXPECT_THAT(h.trace().of("send"), IsEmpty());
+  ASSERT_EQ(h.trace().of("error").size(), 1U);
+  EXPECT_NE(h.trace().of("error")[0].find("index error in ActivateButtons.first"),
+            std::string::npos);
 }
 
 TEST(Selector, AnUnassignedEntryEndsTheSwitchThere) {
   Harness h({{"sel", selector_scene(11, true, 6)}});
   h.call("selector", "five");
   EXPECT_EQ(panel_flags(h, 11), std::vector<bool>(11, false));  // panel 4 was hidden before entry 6
-  EXPECT_NE(h.lines("error").at(0).find("null-reference error in ActivateButtons.five"),
+  EXPECT_NE(h.trace().of("error").at(0).find("null-reference error in ActivateButtons.five"),
             std::string::npos);
 }
 
@@ -279,34 +272,31 @@ TEST(Selector, WithoutAHubThePanelSwitchStands) {
   Harness h({{"sel", selector_scene(11, false)}});
   h.call("selector", "three");
   EXPECT_TRUE(h.active("panel2"));
-  EXPECT_NE(h.lines("error").at(0).find("null-reference error in ActivateButtons.three"),
+  EXPECT_NE(h.trace().of("error").at(0).find("null-reference error in ActivateButtons.three"),
             std::string::npos);
 }
 
 TEST(Selector, MoreAppsOpensTheDeveloperPageAndNothingElse) {
   Harness h({{"sel", selector_scene(11)}});
   h.call("selector", "moreAppsOffered");
-  EXPECT_THAT(h.lines("url"),
+  EXPECT_THAT(h.trace().of("url"),
               ElementsAre("0 https://store.example.com/store/apps/developer?id=ZamrosaStudio"));
   EXPECT_TRUE(h.active("panel4"));
-  EXPECT_THAT(h.lines("send"), IsEmpty());
-  EXPECT_THAT(h.lines("active"), IsEmpty());
+  EXPECT_THAT(h.trace().of("send"), IsEmpty());
+  EXPECT_THAT(h.trace().of("active"), IsEmpty());
 }
 
 // --- the unlocking -----------------------------------------------------------
 
 std::string unlock_scene(int overlays, int unassigned_at = -1) {
-  using nlohmann::json;
-  json objects = json::array();
-  json ids = json::array();
+  std::vector<Obj> objects;
+  Json ids = Json::array();
   for (int k = 0; k < overlays; ++k) {
-    objects.push_back({{"name", "lock" + std::to_string(k)}});
-    ids.push_back(k == unassigned_at ? json(nullptr) : json("lock" + std::to_string(k)));
+    objects.emplace_back("lock" + std::to_string(k));
+    ids.push_back(k == unassigned_at ? Json(nullptr) : Json("lock" + std::to_string(k)));
   }
-  objects.push_back(
-      {{"name", "unlocking"},
-       {"behaviours", {{{"class", "unlockLocked"}, {"fields", {{"allLockedButtons", ids}}}}}}});
-  return json{{"objects", objects}}.dump();
+  objects.push_back(Obj("unlocking").with("unlockLocked", {{"allLockedButtons", ids}}));
+  return scene(objects);
 }
 
 std::vector<int> hidden_locks(Harness& h, int overlays) {
@@ -320,6 +310,7 @@ struct UnlockCase {
   const char* what;
   std::vector<std::pair<const char*, int>> stored;
   std::vector<int> hidden;
+  friend void PrintTo(const UnlockCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class Unlock : public ::testing::TestWithParam<UnlockCase> {};
@@ -330,7 +321,7 @@ TEST_P(Unlock, HidesTheOverlaysOfTheHighestKeyHoldingFive) {
   for (const auto& [key, value] : c.stored) h.host().prefs().set_int(key, value);
   h.frames(1);
   EXPECT_EQ(hidden_locks(h, 12), c.hidden);
-  EXPECT_TRUE(h.lines("error").empty());
+  EXPECT_TRUE(h.trace().of("error").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,8 +344,8 @@ TEST(UnlockEdges, AKeyStoredWhileActiveTakesEffectOnTheNextPass) {
   const auto before = h.engine().frame();
   h.frames(1);
   EXPECT_THAT(hidden_locks(h, 10), ElementsAre(0, 1));
-  EXPECT_THAT(h.lines("active"), ElementsAre(std::to_string(before) + " lock0 off",
-                                             std::to_string(before) + " lock1 off"));
+  EXPECT_THAT(h.trace().of("active"), ElementsAre(std::to_string(before) + " lock0 off",
+                                                  std::to_string(before) + " lock1 off"));
 }
 
 TEST(UnlockEdges, AShortListHidesWhatItHasAndReportsEveryFrame) {
@@ -363,8 +354,8 @@ TEST(UnlockEdges, AShortListHidesWhatItHasAndReportsEveryFrame) {
   h.host().prefs().set_int("Second", 5);
   h.frames(3);
   EXPECT_THAT(hidden_locks(h, 4), ElementsAre(0, 1, 2, 3));
-  EXPECT_EQ(h.lines("error").size(), 3U);
-  EXPECT_NE(h.lines("error")[0].find("index error in unlockLocked.every_frame: index 4"),
+  EXPECT_EQ(h.trace().of("error").size(), 3U);
+  EXPECT_NE(h.trace().of("error")[0].find("index error in unlockLocked.every_frame: index 4"),
             std::string::npos);
 }
 
@@ -372,10 +363,10 @@ TEST(UnlockEdges, AnUnassignedOverlayEndsThePassWhenAKeyReachesIt) {
   Harness h({{"u", unlock_scene(10, 2)}});
   h.host().prefs().set_int("Third", 5);
   h.frames(1);
-  EXPECT_THAT(h.lines("error"), IsEmpty());  // key order 2 reaches overlays 0 and 1 only
+  EXPECT_THAT(h.trace().of("error"), IsEmpty());  // key order 2 reaches overlays 0 and 1 only
   h.host().prefs().set_int("four", 5);
   h.frames(1);
-  EXPECT_EQ(h.lines("error").size(), 1U);
+  EXPECT_EQ(h.trace().of("error").size(), 1U);
   EXPECT_THAT(hidden_locks(h, 10), ElementsAre(0, 1));
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "outreach/notifications.hpp"
-#include "outreach/share.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
@@ -12,8 +11,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* kShareScene = R"({"objects": [{"name": "sharebutton", "button": []},
-  {"name": "sharer", "behaviours": [{"class": "SHAREIT", "fields": {"shareButton": "sharebutton"}}]}]})";
+const std::string kShareScene = scene(
+    {Obj("sharebutton").button(), Obj("sharer").with("SHAREIT", {{"shareButton", "sharebutton"}})});
 
 class Share : public ::testing::Test {
  protected:
@@ -25,19 +24,17 @@ class Share : public ::testing::Test {
     o.editor = editor;
     return o;
   }
-  SHAREIT& sharer() {
-    for (auto& b : h.scene().behaviours())
-      if (b.behaviour->class_info().name == "SHAREIT") return static_cast<SHAREIT&>(*b.behaviour);
-    throw std::runtime_error("no SHAREIT");
-  }
   void focus(bool on) {
     h.engine().post([this, on] { h.engine().focus_changed(on); });
     h.frames(1);
   }
-  std::vector<std::string> java() {
-    std::vector<std::string> out;
-    for (const auto& l : h.lines("java")) out.push_back(l.substr(l.find(' ') + 1));
-    return out;
+  std::vector<std::string> java() { return h.trace().details("java"); }
+  // Whether a share is under way, read as the class reads its own guard:
+  // a press in the next frame is ignored. One that is not starts a share.
+  bool press_is_ignored() {
+    const auto calls = java().size();
+    h.press("sharebutton");
+    return java().size() == calls;
   }
   Harness h;
 };
@@ -68,7 +65,7 @@ TEST_F(Share, APressMakesTheBridgeCallsInOrderAndOpensTheSheet) {
   EXPECT_EQ(sheet->subject, "Zamrosa");
   EXPECT_EQ(sheet->text,
             "Zamrosa\n\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons");
-  EXPECT_TRUE(sharer().processing());
+  EXPECT_TRUE(press_is_ignored());
 }
 
 TEST_F(Share, ASecondPressDuringAShareDoesNothing) {
@@ -81,37 +78,34 @@ TEST_F(Share, ASecondPressDuringAShareDoesNothing) {
 TEST_F(Share, TheShareEndsAtTheFirstCheckThatFindsFocus) {
   focus(true);
   h.press("sharebutton");  // focus was never lost: the next frame's check ends it
-  EXPECT_TRUE(sharer().processing());
-  h.frames(1);
-  EXPECT_FALSE(sharer().processing());
-  h.press("sharebutton");
-  focus(false);  // the sheet takes focus
+  // That next frame's press comes before its check, and is ignored.
+  EXPECT_TRUE(press_is_ignored());
+  EXPECT_FALSE(press_is_ignored());  // the second share
+  focus(false);                      // the sheet takes focus
   h.frames(5);
-  EXPECT_TRUE(sharer().processing());
+  EXPECT_TRUE(press_is_ignored());
   focus(true);
-  h.frames(1);
-  EXPECT_FALSE(sharer().processing());
-  EXPECT_EQ(java().size(), 24U);  // two shares
+  EXPECT_FALSE(press_is_ignored());  // the third share
+  EXPECT_EQ(java().size(), 36U);     // three shares
 }
 
 TEST_F(Share, APressBeforeAnyFocusReportWaitsForFocus) {
   h.press("sharebutton");
   h.frames(10);
-  EXPECT_TRUE(sharer().processing());
+  EXPECT_TRUE(press_is_ignored());
   focus(true);
-  EXPECT_FALSE(sharer().processing());
+  EXPECT_FALSE(press_is_ignored());
 }
 
 TEST_F(Share, AFailedCallIsReportedAndTheButtonWorksAgain) {
   h.host().java().fail_next("setType");
   h.press("sharebutton");
-  ASSERT_EQ(h.lines("error").size(), 1U);
-  EXPECT_NE(h.lines("error")[0].find(
+  ASSERT_EQ(h.trace().of("error").size(), 1U);
+  EXPECT_NE(h.trace().of("error")[0].find(
                 "java error in SHAREIT.ShareTextInAnroid: java.lang.RuntimeException: setType"),
             std::string::npos)
-      << h.lines("error")[0];
-  EXPECT_FALSE(sharer().processing());
-  h.press("sharebutton");
+      << h.trace().of("error")[0];
+  EXPECT_FALSE(press_is_ignored());
   EXPECT_TRUE(h.host().java().sheet().has_value());
 }
 
@@ -123,23 +117,25 @@ class ShareInEditor : public Share {
 TEST_F(ShareInEditor, MakesNoBridgeCallAndStillWaitsForFocus) {
   h.press("sharebutton");
   EXPECT_THAT(java(), IsEmpty());
-  EXPECT_TRUE(sharer().processing());
+  // Here a share shows nothing at all; that one is under way is seen in the
+  // engine, which needs frames while its task waits for the focus.
+  h.frames(1);
+  EXPECT_TRUE(h.engine().frame_needed());
   focus(true);
-  EXPECT_FALSE(sharer().processing());
+  h.frames(1);  // the frame after the task's last step
+  EXPECT_FALSE(h.engine().frame_needed());
 }
 
 TEST(ShareWithoutButton, BindsNoListener) {
-  Harness h(SceneTexts{
-      {"s", R"({"objects": [{"name": "sharer", "behaviours": [{"class": "SHAREIT"}]}]})"}});
+  Harness h(SceneTexts{{"s", scene({Obj("sharer").with("SHAREIT")})}});
   h.frames(1);
-  EXPECT_NE(h.lines("error").at(0).find("null-reference error in SHAREIT.before_first_frame"),
+  EXPECT_NE(h.trace().of("error").at(0).find("null-reference error in SHAREIT.before_first_frame"),
             std::string::npos);
 }
 
 // --- push messages ------------------------------------------------------------
 
-const char* kHookScene =
-    R"({"objects": [{"name": "hook", "behaviours": [{"class": "NotificationManager"}]}]})";
+const std::string kHookScene = scene({Obj("hook").with("NotificationManager")});
 
 void token(Harness& h, const std::string& t) {
   h.engine().post([&h, t] { h.host().push().report_token(h.engine(), {t}); });
@@ -153,11 +149,7 @@ void message(Harness& h, const std::string& sender) {
   h.frames(1);
 }
 
-std::vector<std::string> logs(const Harness& h) {
-  std::vector<std::string> out;
-  for (const auto& l : h.lines("log")) out.push_back(l.substr(l.find(' ') + 1));
-  return out;
-}
+std::vector<std::string> logs(const Harness& h) { return h.trace().details("log"); }
 
 TEST(PushHook, SubscribesTokenFirstAndLogsOneLinePerEvent) {
   Harness h(SceneTexts{{"s", kHookScene}});
@@ -173,8 +165,8 @@ TEST(PushHook, SubscribesTokenFirstAndLogsOneLinePerEvent) {
       ElementsAre("Received Registration Token: [redacted, 40 characters, ending \"9c0d\"]",
                   "Received Registration Token: ", "Received a new message from: news-service",
                   "Received a new message from: "));
-  EXPECT_EQ(h.trace().find(secret), std::string::npos);
-  EXPECT_EQ(h.trace().find("body text"), std::string::npos);
+  EXPECT_FALSE(h.trace().contains(secret));
+  EXPECT_FALSE(h.trace().contains("body text"));
 }
 
 TEST(PushHook, ASecondInstanceDoublesEveryLine) {

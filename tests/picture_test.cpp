@@ -41,6 +41,7 @@ struct PictureCase {
   const char* file;
   std::string content;
   const char* problem;  // empty: may be decoded
+  friend void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class PictureScan : public ::testing::TestWithParam<PictureCase> {};

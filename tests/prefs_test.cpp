@@ -100,6 +100,7 @@ struct DamagedCase {
   const char* what;
   const char* content;
   std::vector<std::pair<std::string, int>> kept;
+  friend void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
@@ -217,6 +218,7 @@ struct PlantedCase {
   const char* what;
   // Plants something at the name a save once used, FILE.tmp.
   std::function<void(const std::filesystem::path& tmp, const std::filesystem::path& victim)> plant;
+  friend void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class PlantedTemp : public ::testing::TestWithParam<PlantedCase> {};
@@ -417,6 +419,7 @@ struct SaveOrderCase {
   int error;         //   with this errno
   std::vector<std::string> calls;
   bool saved;  // the value's pref line is written
+  friend void PrintTo(const SaveOrderCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SaveOrder : public ::testing::TestWithParam<SaveOrderCase> {};

@@ -80,20 +80,21 @@ TEST(Recorder, LinesForThePushClientKeepWhatTheTraceShowsOnly) {
 
 // Two buttons named "go" (ids go1, go2), a third one no field references,
 // one named with a space, and a host holding the second in a field.
-const char* kButtons = R"({"objects": [
-  {"name": "p1", "active": false}, {"name": "p2", "active": false},
-  {"name": "p3", "active": false}, {"name": "p4", "active": false},
-  {"name": "h1", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "p1"}}]},
-  {"name": "h2", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "p2"}}]},
-  {"name": "h3", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "p3"}}]},
-  {"name": "h4", "behaviours": [{"class": "exitbtn", "fields": {"exitTexture": "p4"}}]},
-  {"name": "go", "id": "go1", "button": [{"object": "h1", "class": "exitbtn", "handler": "exitbtnnew"}]},
-  {"name": "go", "id": "go2", "button": [{"object": "h2", "class": "exitbtn", "handler": "exitbtnnew"}]},
-  {"name": "go", "id": "go3", "button": [{"object": "h3", "class": "exitbtn", "handler": "exitbtnnew"}]},
-  {"name": "Tab 2", "button": [{"object": "h4", "class": "exitbtn", "handler": "exitbtnnew"}]},
-  {"name": "plain"},
-  {"name": "holder", "behaviours": [{"class": "datainfoact", "fields": {"datainfogm": "go2"}}]}
-]})";
+const std::string kButtons = [] {
+  std::vector<Obj> objects;
+  for (const char* p : {"p1", "p2", "p3", "p4"}) objects.push_back(Obj(p).inactive());
+  for (int k = 1; k <= 4; ++k)
+    objects.push_back(
+        Obj("h" + std::to_string(k)).with("exitbtn", {{"exitTexture", "p" + std::to_string(k)}}));
+  for (int k = 1; k <= 3; ++k)
+    objects.push_back(Obj("go")
+                          .id("go" + std::to_string(k))
+                          .on_click("h" + std::to_string(k), "exitbtn", "exitbtnnew"));
+  objects.push_back(Obj("Tab 2").on_click("h4", "exitbtn", "exitbtnnew"));
+  objects.emplace_back("plain");
+  objects.push_back(Obj("holder").with("datainfoact", {{"datainfogm", "go2"}}));
+  return scene(objects);
+}();
 
 TEST(Recorder, NamesAPressSoThatTheRunnerFindsThatButton) {
   struct Case {

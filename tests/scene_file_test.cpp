@@ -18,6 +18,7 @@ struct BadScene {
   const char* text;
   const char* place;    // must appear in the message
   const char* problem;  // must appear in the message
+  friend void PrintTo(const BadScene& c, std::ostream* os) { *os << c.what; }
 };
 
 const BadScene kBadScenes[] = {
@@ -97,8 +98,8 @@ TEST(SceneList, NamingAMissingFileIsRefused) {
 
 TEST(SceneFile, FieldsLeftOutOrNullStayUnassigned) {
   TempDir dir;
-  write_scenes(dir, {{"main", R"({"objects": [{"name": "a", "behaviours": [
-      {"class": "First", "fields": {"pages": [null, "a"], "menuPage": null}}]}]})"}});
+  write_scenes(dir, {{"main", scene({Obj("a").with("First", {{"pages", Json::array({nullptr, "a"})},
+                                                             {"menuPage", nullptr}})})}});
   const ClassRegistry classes = test_classes();
   SceneLibrary library(dir.path(), classes);
   const auto scene = library.prepare(0);
@@ -116,6 +117,7 @@ TEST(SceneFile, FieldsLeftOutOrNullStayUnassigned) {
 struct OutsidePath {
   const char* what;
   const char* picture;
+  friend void PrintTo(const OutsidePath& c, std::ostream* os) { *os << c.what; }
 };
 
 const OutsidePath kOutside[] = {
@@ -135,8 +137,7 @@ class PicturePath : public ::testing::TestWithParam<OutsidePath> {
               0);
   }
   void scene_with(const std::string& picture) {
-    const std::string text = R"({"objects": [{"name": "a", "picture": ")" + picture + R"("}]})";
-    dir.write("content/scenes/main.json", text);
+    dir.write("content/scenes/main.json", scene({Obj("a").set("picture", picture)}));
     dir.write("content/scenes/scenes.json",
               R"({"scenes": [{"name": "main", "file": "main.json"}]})");
   }
@@ -217,14 +218,13 @@ TEST(SceneFile, EveryProblemIsToldAtOnce) {
             file + ": object \"c\" (objects[2]), button[0]: class exitbtn has no handler "
                    "\"nothing\""));
   }
-
 }
 
 // A picture keeps its own shape unless the scene asks for it to fill.
 TEST(SceneFile, PictureFitIsContainUnlessFillIsAsked) {
   TempDir dir;
-  write_scenes(dir, {{"main", R"({"objects": [{"name": "kept"},
-      {"name": "contained", "pictureFit": "contain"}, {"name": "filled", "pictureFit": "fill"}]})"}});
+  write_scenes(dir, {{"main", scene({Obj("kept"), Obj("contained").set("pictureFit", "contain"),
+                                     Obj("filled").set("pictureFit", "fill")})}});
   const ClassRegistry classes = test_classes();
   SceneLibrary library(dir.path(), classes);
   const auto scene = library.prepare(0);

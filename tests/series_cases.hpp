@@ -4,6 +4,7 @@
 // Shared by the lesson and content tests.
 #pragma once
 
+#include <ostream>
 #include <vector>
 
 namespace zamrosa::test {
@@ -33,6 +34,7 @@ struct SeriesCase {
   int leaves_up_to;  // back on pages 0..this leaves the lesson
   Order next_order;
   Order back_order;
+  friend void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.cls; }
 };
 
 inline std::vector<Sent> on(std::initializer_list<int> pages, const char* message) {

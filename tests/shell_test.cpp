@@ -10,18 +10,23 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* kMenuScene = R"({"objects": [{"name": "menu"}]})";
+const std::string kMenuScene = scene({Obj("menu")});
 
 std::string start(const std::string& behaviour, bool units) {
-  return R"({"objects": [)" + std::string(units ? kUnits + std::string(", ") : "") +
-         R"({"name": "splash", "behaviours": [{"class": ")" + behaviour + R"("}]},
-    {"name": "leaver", "behaviours": [{"class": "Recorder", "fields": {"label": "leaver"}}]}]})";
+  std::vector<Obj> objects;
+  if (units) objects = {interstitial_unit(), banner_unit()};
+  objects.push_back(Obj("splash").with(behaviour));
+  objects.push_back(Obj("leaver").with("Recorder", {{"label", "leaver"}}));
+  return scene(objects);
 }
 
 struct StartCase {
   const char* behaviour;
   bool units;
   std::uint64_t menu_frame;  // the first frame of scene index 1
+  friend void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.behaviour << (c.units ? " with the units" : " without the units");
+  }
 };
 
 class StartUp : public ::testing::TestWithParam<StartCase> {};
@@ -30,35 +35,37 @@ TEST_P(StartUp, SceneOneReplacesTheStartSceneThreeSecondsAfterLaunch) {
   const StartCase& c = GetParam();
   Harness h({{"Start", start(c.behaviour, c.units)}, {"Menu", kMenuScene}});
   h.frames(400);
-  EXPECT_THAT(h.lines("scene"), ElementsAre("0 Start 0", std::to_string(c.menu_frame) + " Menu 1"));
+  EXPECT_THAT(h.trace().of("scene"),
+              ElementsAre("0 Start 0", std::to_string(c.menu_frame) + " Menu 1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartUp,
-                         ::testing::Values(StartCase{"splashScreen", true,
-                                                     181},  // at once, from frame 180
-                                           StartCase{"splashScreen", false, 181},
-                                           StartCase{"startscene", true, 182},  // in the background
-                                           StartCase{"startscene", false, 182}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUp,
+    ::testing::Values(StartCase{"splashScreen", true, 181},  // at once, from frame 180
+                      StartCase{"splashScreen", false, 181},
+                      StartCase{"startscene", true, 182},  // in the background
+                      StartCase{"startscene", false, 182}),
+    [](const auto& row) { return case_name(::testing::PrintToString(row.param)); });
 
 TEST(StartUp, SplashKeepsTheScreenAwakeAndAsksBothUnitsToLoad) {
   Harness h({{"Start", start("splashScreen", true)}, {"Menu", kMenuScene}});
   h.frames(200);
-  EXPECT_THAT(h.lines("send"),
+  EXPECT_THAT(h.trace().of("send"),
               ElementsAre("0 fbinterstitial LoadInterstitial", "0 adsview LoadBanner"));
-  EXPECT_THAT(h.lines("sleep"), ElementsAre("0 -1"));
+  EXPECT_THAT(h.trace().of("sleep"), ElementsAre("0 -1"));
   EXPECT_EQ(h.host().system().sleep_timeout(), -1);  // leaving the scene never restores it
 }
 
 TEST(StartUp, WithoutTheInterstitialUnitTheBannerRequestIsLostToo) {
   Harness h({{"Start", start("splashScreen", false)}, {"Menu", kMenuScene}});
   h.frames(1);
-  EXPECT_THAT(h.lines("send"), IsEmpty());
+  EXPECT_THAT(h.trace().of("send"), IsEmpty());
   EXPECT_THAT(
-      h.lines("error"),
+      h.trace().of("error"),
       ElementsAre(
           "0 null-reference error in splashScreen.before_first_frame: no active object named "
           "\"fbinterstitial\""));
-  EXPECT_THAT(h.lines("sleep"), ElementsAre("0 -1"));
+  EXPECT_THAT(h.trace().of("sleep"), ElementsAre("0 -1"));
 }
 
 TEST(StartUp, AStartSceneLeftEarlyNeverRunsItsScheduledHandler) {
@@ -67,46 +74,50 @@ TEST(StartUp, AStartSceneLeftEarlyNeverRunsItsScheduledHandler) {
   h.frames(10);
   h.engine().post([&] { h.engine().load_scene("Other"); });
   h.frames(400);
-  EXPECT_THAT(h.lines("scene"), ElementsAre("0 Start 0", "11 Other 2"));
+  EXPECT_THAT(h.trace().of("scene"), ElementsAre("0 Start 0", "11 Other 2"));
 }
 
 TEST(MainMenu, StartLoadsTheLessonsAndTheSocialButtonsDoNothing) {
-  Harness h(
-      SceneTexts{{"Menu", R"({"objects": [{"name": "m", "behaviours": [{"class": "MainMenu"}]}]})"},
-                 {"level1", kMenuScene}});
+  Harness h(SceneTexts{{"Menu", scene({Obj("m").with("MainMenu")})}, {"level1", kMenuScene}});
   for (const char* social :
        {"facebook_menubutton", "tweeter_menubutton", "facebook_Runbutton", "tweeter_Runbutton"})
     h.call("m", social);
-  EXPECT_EQ(h.lines().size(), 1U);  // only the scene line
+  EXPECT_EQ(h.trace().size(), 1U);  // only the scene line
   h.call("m", "Load");
-  EXPECT_THAT(h.lines("indicator"), ElementsAre("4 0"));
+  EXPECT_THAT(h.trace().of("indicator"), ElementsAre("4 0"));
   h.call("m", "startbutton");
   EXPECT_EQ(h.scene().name(), "level1");
 }
 
 // --- the home menu ----------------------------------------------------------
 
-std::string home(const std::string& fields, bool hub = true) {
-  return R"({"objects": [)" + std::string(hub ? R"({"name": "alladscallings"}, )" : "") +
-         R"({"name": "canvas", "active": false}, {"name": "second"}, {"name": "back", "active": false},
-    {"name": "exit", "active": false}, {"name": "info", "active": false},
-    {"name": "home", "behaviours": [
-      {"class": "mainmenufirst", "fields": {)" +
-         fields + R"(}},
-      {"class": "pagesTexture"},
-      {"class": "backbtnss", "fields": {"backbtngm": "canvas", "selectionBtns": "second", "Backbtn": "back"}},
-      {"class": "exitbtn", "fields": {"exitTexture": "exit"}},
-      {"class": "datainfoact", "fields": {"datainfogm": "info"}}]},
-    {"name": "panel", "behaviours": [{"class": "Destruct"}], "children": [{"name": "inner"}]}]})";
+// The home menu's panels and behaviours; `fields` are mainmenufirst's.
+std::string home(const Json& fields, bool hub = true) {
+  std::vector<Obj> objects;
+  if (hub) objects.push_back(Obj("alladscallings"));
+  for (const Obj& o :
+       {Obj("canvas").inactive(), Obj("second"), Obj("back").inactive(), Obj("exit").inactive(),
+        Obj("info").inactive(),
+        Obj("home")
+            .with("mainmenufirst", fields)
+            .with("pagesTexture")
+            .with("backbtnss",
+                  {{"backbtngm", "canvas"}, {"selectionBtns", "second"}, {"Backbtn", "back"}})
+            .with("exitbtn", {{"exitTexture", "exit"}})
+            .with("datainfoact", {{"datainfogm", "info"}}),
+        Obj("panel").with("Destruct").child(Obj("inner"))})
+    objects.push_back(o);
+  return scene(objects);
 }
-const char* kAllFields = R"("menuCanvas": "canvas", "SecondPannel": "second", "bachbtn": "back")";
+const Json kAllFields = {{"menuCanvas", "canvas"}, {"SecondPannel", "second"}, {"bachbtn", "back"}};
 
 TEST(HomeMenu, OpensOnItsCanvasWhateverTheSceneAuthored) {
   Harness h({{"Menu", home(kAllFields)}});
   h.frames(1);
   EXPECT_TRUE(h.active("canvas"));
   EXPECT_FALSE(h.active("second"));
-  EXPECT_THAT(h.lines("sleep"), ElementsAre("0 -1", "0 -1"));  // mainmenufirst and pagesTexture
+  EXPECT_THAT(h.trace().of("sleep"),
+              ElementsAre("0 -1", "0 -1"));  // mainmenufirst and pagesTexture
 }
 
 TEST(HomeMenu, StartShowsTheSecondPanelAndAsksForOneAd) {
@@ -116,22 +127,23 @@ TEST(HomeMenu, StartShowsTheSecondPanelAndAsksForOneAd) {
   EXPECT_FALSE(h.active("canvas"));
   EXPECT_TRUE(h.active("second"));
   EXPECT_TRUE(h.active("back"));
-  EXPECT_THAT(h.lines("send"), ElementsAre("1 alladscallings admobads"));
+  EXPECT_THAT(h.trace().of("send"), ElementsAre("1 alladscallings admobads"));
 }
 
 TEST(HomeMenu, UnassignedFieldsEndTheStepsWhereTheyAreUsed) {
-  Harness h({{"Menu", home(R"("menuCanvas": "canvas", "SecondPannel": "second")")}});
+  Harness h({{"Menu", home({{"menuCanvas", "canvas"}, {"SecondPannel", "second"}})}});
   h.frames(1);
   h.call("home", "startbutton");
   EXPECT_FALSE(h.active("canvas"));
   EXPECT_TRUE(h.active("second"));
-  EXPECT_THAT(h.lines("send"), IsEmpty());
-  EXPECT_EQ(h.lines("error").size(), 1U);
+  EXPECT_THAT(h.trace().of("send"), IsEmpty());
+  EXPECT_EQ(h.trace().of("error").size(), 1U);
 
-  Harness h2({{"Menu", home(R"("SecondPannel": "second", "bachbtn": "back")")}});
+  Harness h2({{"Menu", home({{"SecondPannel", "second"}, {"bachbtn", "back"}})}});
   h2.frames(1);
   EXPECT_TRUE(h2.active("second"));  // as authored: the first step raised
-  EXPECT_NE(h2.lines("error").at(0).find("mainmenufirst.before_first_frame"), std::string::npos);
+  EXPECT_NE(h2.trace().of("error").at(0).find("mainmenufirst.before_first_frame"),
+            std::string::npos);
 }
 
 TEST(HomeMenu, WithoutTheHubTheOtherStepsStand) {
@@ -140,12 +152,12 @@ TEST(HomeMenu, WithoutTheHubTheOtherStepsStand) {
   h.call("home", "backbtn");
   EXPECT_TRUE(h.active("canvas"));
   EXPECT_FALSE(h.active("second"));
-  EXPECT_NE(h.lines("error").at(0).find("null-reference error in backbtnss.backbtn"),
+  EXPECT_NE(h.trace().of("error").at(0).find("null-reference error in backbtnss.backbtn"),
             std::string::npos);
   h.call(
       "home",
       "moreBtn");  // both menu behaviours have moreBtn: the link opens twice, one ad request fails
-  EXPECT_EQ(h.lines("url").size(), 2U);
+  EXPECT_EQ(h.trace().of("url").size(), 2U);
 }
 
 TEST(HomeMenu, BackTwiceRepeatsItselfAndAsksAgain) {
@@ -157,23 +169,23 @@ TEST(HomeMenu, BackTwiceRepeatsItselfAndAsksAgain) {
   EXPECT_TRUE(h.active("canvas"));
   EXPECT_FALSE(h.active("second"));
   EXPECT_FALSE(h.active("back"));
-  EXPECT_EQ(h.lines("send").size(), 3U);
+  EXPECT_EQ(h.trace().of("send").size(), 3U);
 }
 
 TEST(HomeMenu, ShareButtonsOfBothMenusDoNothing) {
   Harness h({{"Menu", home(kAllFields)}});
   h.frames(1);
-  const auto before = h.lines().size();
+  const auto before = h.trace().size();
   h.call("home", "shareBtn");
-  EXPECT_EQ(h.lines().size(), before);
+  EXPECT_EQ(h.trace().size(), before);
 }
 
 TEST(HomeMenu, ExitAsksBeforeQuitting) {
   Harness h({{"Menu", home(kAllFields)}});
   h.frames(1);
-  const auto before = h.lines("active").size();
+  const auto before = h.trace().of("active").size();
   h.call("home", "nobtnnew");  // hidden already: nothing changes
-  EXPECT_EQ(h.lines("active").size(), before);
+  EXPECT_EQ(h.trace().of("active").size(), before);
   h.call("home", "exitbtnnew");
   EXPECT_TRUE(h.active("exit"));
   h.call("home", "nobtnnew");
@@ -187,6 +199,7 @@ struct InfoCase {
   const char* what;
   std::vector<std::pair<int, const char*>> calls;  // frame, handler
   std::vector<std::pair<int, bool>> shown;         // frame, info panel active after it
+  friend void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class InfoPanel : public ::testing::TestWithParam<InfoCase> {};
@@ -227,18 +240,18 @@ TEST(HomeMenu, MenuButtonsAsksForTheLoadBeforeTheAdRequest) {
   h.frames(1);
   h.call("home", "MenuButtons");  // the request fails without a hub; the load was asked for first
   EXPECT_EQ(h.scene().name(), "Teeth");
-  EXPECT_EQ(h.lines("error").size(), 1U);
+  EXPECT_EQ(h.trace().of("error").size(), 1U);
 }
 
 TEST(HomeMenu, PagesMoreOpensTheLinkThenAsksForAnAd) {
-  Harness h(SceneTexts{{"Menu", R"({"objects": [{"name": "alladscallings"},
-    {"name": "p", "behaviours": [{"class": "pagesTexture"}]}]})"}});
+  Harness h(SceneTexts{{"Menu", scene({Obj("alladscallings"), Obj("p").with("pagesTexture")})}});
   h.call("p", "moreBtn");
-  const auto lines = h.lines();
+  const auto lines = h.trace().lines();
   ASSERT_GE(lines.size(), 2U);
-  EXPECT_EQ(lines[lines.size() - 2],
-            "0 url https://store.example.com/store/apps/developer?id=ZamrosaStudio");
-  EXPECT_EQ(lines.back(), "0 send alladscallings admobads");
+  EXPECT_EQ(
+      lines[lines.size() - 2],
+      (TraceLine{0, "url", "https://store.example.com/store/apps/developer?id=ZamrosaStudio"}));
+  EXPECT_EQ(lines.back(), (TraceLine{0, "send", "alladscallings admobads"}));
 }
 
 TEST(HomeMenu, StoreLinksOpenTheirPages) {
@@ -248,7 +261,7 @@ TEST(HomeMenu, StoreLinksOpenTheirPages) {
   h.call("home", "quorinBtn");
   h.call("home", "likeBtn");  // no press is ignored
   EXPECT_THAT(
-      h.lines("url"),
+      h.trace().of("url"),
       ElementsAre("1 https://store.example.com/store/apps/details?id=com.zamrosa.lessons",
                   "2 https://store.example.com/store/apps/details?id=com.zamrosa.stretching&hl=en",
                   "3 https://store.example.com/store/apps/details?id=com.zamrosa.lessons"));

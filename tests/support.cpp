@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "host/catalogue.hpp"
@@ -39,6 +38,38 @@ void write_scenes(const TempDir& dir, const SceneTexts& scenes) {
   }
   dir.write("scenes.json", list.dump());
 }
+
+Obj& Obj::with(const std::string& cls, Json fields) {
+  Json behaviour = {{"class", cls}};
+  if (!fields.empty()) behaviour["fields"] = std::move(fields);
+  json_["behaviours"].push_back(std::move(behaviour));
+  return *this;
+}
+
+Obj& Obj::child(const Obj& object) {
+  json_["children"].push_back(object.json());
+  return *this;
+}
+
+Obj& Obj::button() {
+  if (!json_.contains("button")) json_["button"] = Json::array();
+  return *this;
+}
+
+Obj& Obj::on_click(const std::string& object, const std::string& cls, const std::string& handler) {
+  button();
+  json_["button"].push_back({{"object", object}, {"class", cls}, {"handler", handler}});
+  return *this;
+}
+
+std::string scene(const std::vector<Obj>& objects) {
+  Json list = Json::array();
+  for (const Obj& o : objects) list.push_back(o.json());
+  return Json{{"objects", std::move(list)}}.dump();
+}
+
+Obj interstitial_unit() { return Obj("fbinterstitial").with("InterstitialAdScene"); }
+Obj banner_unit() { return Obj("adsview").with("AdViewScene"); }
 
 ClassRegistry test_classes() {
   ClassRegistry classes = app_classes();
@@ -93,25 +124,5 @@ ObjectRef Harness::object(const std::string& name) {
 }
 
 bool Harness::active(const std::string& name) { return object(name).active_self(); }
-
-std::vector<std::string> Harness::lines() const {
-  std::vector<std::string> out;
-  std::istringstream in(out_.str());
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-std::vector<std::string> Harness::lines(const std::string& kind) const {
-  std::vector<std::string> out;
-  for (const auto& line : lines()) {
-    const auto space = line.find(' ');
-    const auto rest = line.substr(space + 1);
-    if (rest != kind && rest.rfind(kind + " ", 0) != 0) continue;
-    std::string entry = line.substr(0, space);
-    if (rest.size() > kind.size()) entry.append(rest, kind.size(), std::string::npos);
-    out.push_back(std::move(entry));
-  }
-  return out;
-}
 
 }  // namespace zamrosa::test

@@ -1,16 +1,17 @@
-// Test support: fixture scene folders written from JSON text, a headless
-// host over them, and the trace read back as lines.
+// Test support: fixture scenes built object by object, scene folders
+// written from them, a headless host over them, and its trace read back.
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/registry.hpp"
 #include "host/headless.hpp"
+#include "trace.hpp"
 
 namespace zamrosa::test {
 
@@ -27,6 +28,40 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// JSON in the order written, so that a fixture's text reads as built.
+using Json = nlohmann::ordered_json;
+
+// One object of a fixture scene, its parts added by the calls below.
+class Obj {
+ public:
+  explicit Obj(const std::string& name) : json_(Json::object({{"name", name}})) {}
+  Obj& id(const std::string& id) { return set("id", id); }
+  Obj& inactive() { return set("active", false); }
+  // Any other part of an object: "active", "rect", "picture", "text"...
+  Obj& set(const std::string& key, Json value) {
+    json_[key] = std::move(value);
+    return *this;
+  }
+  // A behaviour of class `cls`, its fields given as a JSON object.
+  Obj& with(const std::string& cls, Json fields = Json::object());
+  Obj& child(const Obj& object);
+  // A button with no bindings yet; each on_click adds one, calling
+  // `handler` of `cls` on the object of id `object`.
+  Obj& button();
+  Obj& on_click(const std::string& object, const std::string& cls, const std::string& handler);
+  [[nodiscard]] const Json& json() const { return json_; }
+
+ private:
+  Json json_;
+};
+
+// The text of a scene file holding `objects`, in order.
+std::string scene(const std::vector<Obj>& objects);
+
+// The two ad units as scene objects.
+Obj interstitial_unit();
+Obj banner_unit();
 
 // Scenes by name, in list order, each given as the text of its scene file.
 using SceneTexts = std::vector<std::pair<std::string, std::string>>;
@@ -55,21 +90,14 @@ class Harness {
   ObjectRef object(const std::string& name);
   [[nodiscard]] bool active(const std::string& name);
 
-  // Every trace line so far, or those of one kind ("FRAME DETAIL").
-  [[nodiscard]] std::vector<std::string> lines() const;
-  [[nodiscard]] std::vector<std::string> lines(const std::string& kind) const;
-  [[nodiscard]] std::string trace() const { return out_.str(); }
+  // The trace so far.
+  [[nodiscard]] Trace trace() const { return Trace(out_.str()); }
 
  private:
   TempDir dir_;
   std::ostringstream out_;
   std::unique_ptr<HeadlessHost> host_;
 };
-
-// The two ad units as scene objects, for a fixture's object list.
-inline constexpr const char* kUnits =
-    R"({"name": "fbinterstitial", "behaviours": [{"class": "InterstitialAdScene"}]},
-  {"name": "adsview", "behaviours": [{"class": "AdViewScene"}]})";
 
 // A parameterised test's name from a case's description: its letters and digits.
 std::string case_name(std::string_view what);

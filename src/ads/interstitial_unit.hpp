@@ -18,9 +18,6 @@ class InterstitialAdScene : public BaseScene {
   void ShowInterstitial();
   void NextScene();
 
-  [[nodiscard]] bool loaded() const { return isLoaded; }
-  [[nodiscard]] bool closed() const { return didClose; }
-
  private:
   AdHandle interstitialAd;
   bool isLoaded = false;

@@ -21,8 +21,6 @@ class SHAREIT : public Behaviour {
   void ShareText();
   Task ShareTextInAnroid();
 
-  [[nodiscard]] bool processing() const { return isProcessing; }
-
  private:
   void fire_share_intent();
 

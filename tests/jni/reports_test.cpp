@@ -15,7 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char* kScene = R"({"objects": [{"name": "owner"}, {"name": "other"}]})";
+const std::string kScene = scene({Obj("owner"), Obj("other")});
 
 class JvmReports : public JvmTest {
  protected:
@@ -125,9 +125,7 @@ TEST_F(JvmStage, AnAdReportReachesTheAppInTheInputStage) {
   // creation calls and before its first-frame calls.
   HeadlessOptions options;
   options.services = jvm.get();
-  Harness h(SceneTexts{{"s", R"({"objects": [{"name": "rec", "behaviours": [
-      {"class": "Recorder", "fields": {"label": "r"}}]}]})"}},
-            options);
+  Harness h(SceneTexts{{"s", scene({Obj("rec").with("Recorder", {{"label", "r"}})})}}, options);
   AdSdk& ads = jvm->ads();
   const AdHandle ad = ads.create_interstitial("placement");
   ads.register_with(ad, h.object("rec"));

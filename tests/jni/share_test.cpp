@@ -1,7 +1,5 @@
 // The share through the real JVM: its calls, a Java exception at each step,
 // and the JVM's reference tables after many shares.
-#include "outreach/share.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,10 +9,11 @@
 namespace zamrosa::test {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-const char* kShareScene = R"({"objects": [{"name": "sharebutton", "button": []},
-  {"name": "sharer", "behaviours": [{"class": "SHAREIT", "fields": {"shareButton": "sharebutton"}}]}]})";
+const std::string kShareScene = scene(
+    {Obj("sharebutton").button(), Obj("sharer").with("SHAREIT", {{"shareButton", "sharebutton"}})});
 
 const std::string kText =
     "Zamrosa\n\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons";
@@ -48,11 +47,6 @@ class JvmShare : public JvmTest {
     h.reset();
     JvmTest::TearDown();
   }
-  SHAREIT& sharer() {
-    for (auto& b : h->scene().behaviours())
-      if (b.behaviour->class_info().name == "SHAREIT") return static_cast<SHAREIT&>(*b.behaviour);
-    throw std::runtime_error("no SHAREIT");
-  }
   void focus(bool on) {
     h->engine().post([this, on] { h->engine().focus_changed(on); });
     h->frames(1);
@@ -63,10 +57,13 @@ class JvmShare : public JvmTest {
     focus(false);
     focus(true);
   }
-  std::vector<std::string> java() {
-    std::vector<std::string> out;
-    for (const auto& l : h->lines("java")) out.push_back(l.substr(l.find(' ') + 1));
-    return out;
+  std::vector<std::string> java() { return h->trace().details("java"); }
+  // Whether a share is under way, read as the class reads its own guard:
+  // a press in the next frame is ignored. One that is not starts a share.
+  bool press_is_ignored() {
+    const auto calls = java().size();
+    h->press("sharebutton");
+    return java().size() == calls;
   }
   std::unique_ptr<Harness> h;
 };
@@ -79,8 +76,8 @@ TEST_F(JvmShare, APressMakesTheTwelveCallsOnTheJvmAndTheActivityGetsTheSheet) {
   // The plain-text overload of putExtra was chosen, not CharSequence's.
   EXPECT_EQ(activity_text("sheetSubject"), "Zamrosa");
   EXPECT_EQ(activity_text("sheetText"), kText);
-  EXPECT_TRUE(sharer().processing());
-  EXPECT_TRUE(h->lines("error").empty());
+  EXPECT_TRUE(h->trace().lines("error").empty());
+  EXPECT_TRUE(press_is_ignored());
 }
 
 TEST_F(JvmShare, ASecondShareKeepsTheActivityIdAndNumbersNewObjectsOn) {
@@ -116,20 +113,19 @@ TEST_P(JvmShareStep, AJavaExceptionEndsTheStepReportedAndTheButtonWorksAgain) {
   const std::string& failing = kCalls[c.step];
   expected.push_back(failing.substr(0, failing.find(" -> ")) + " -> error: " + error);
   EXPECT_THAT(java(), ElementsAreArray(expected));
-  ASSERT_EQ(h->lines("error").size(), 1U);
-  EXPECT_EQ(h->lines("error")[0].substr(h->lines("error")[0].find(' ') + 1),
-            "java error in SHAREIT.ShareTextInAnroid: " + error);
-  EXPECT_FALSE(sharer().processing());
+  EXPECT_THAT(h->trace().details("error"),
+              ElementsAre("java error in SHAREIT.ShareTextInAnroid: " + error));
   EXPECT_EQ(activity_started(), 0);
 
-  // The exception was cleared: the next share goes through whole.
-  h->press("sharebutton");
+  // The guard was lifted and the exception cleared: the next press is not
+  // ignored, and its share goes through whole.
+  EXPECT_FALSE(press_is_ignored());
   const auto calls = java();
   ASSERT_EQ(calls.size(), expected.size() + kCalls.size());
   for (std::size_t i = expected.size(); i < calls.size(); ++i)
     EXPECT_EQ(calls[i].find("error"), std::string::npos) << calls[i];
   EXPECT_EQ(activity_started(), 1);
-  EXPECT_EQ(h->lines("error").size(), 1U);
+  EXPECT_EQ(h->trace().of("error").size(), 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, JvmShareStep,
@@ -150,8 +146,8 @@ TEST_F(JvmShare, NoActivityInTheForegroundEndsTheStepWithAClearReport) {
   EXPECT_EQ(java()[9],
             "current-activity -> error: java.lang.IllegalStateException: no activity is in the "
             "foreground");
-  ASSERT_EQ(h->lines("error").size(), 1U);
-  EXPECT_FALSE(sharer().processing());
+  ASSERT_EQ(h->trace().lines("error").size(), 1U);
+  EXPECT_FALSE(press_is_ignored());
 }
 
 TEST_F(JvmShare, TenThousandSharesLeaveTheReferenceTablesAsTheyWere) {
@@ -163,7 +159,7 @@ TEST_F(JvmShare, TenThousandSharesLeaveTheReferenceTablesAsTheyWere) {
   EXPECT_EQ(activity_started(), kShares + 1);
   EXPECT_EQ(after.globals, before.globals);
   EXPECT_EQ(after.locals, before.locals);
-  EXPECT_TRUE(h->lines("error").empty());
+  EXPECT_TRUE(h->trace().of("error").empty());
 }
 
 TEST_F(JvmShare, ALeakedReferenceWouldBeCounted) {

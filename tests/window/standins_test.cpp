@@ -4,16 +4,20 @@
 // one (frame k at k/60 s), so every outcome is exact.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../trace.hpp"
 #include "host/catalogue.hpp"
 #include "host/headless.hpp"
 #include "host/window_standins.hpp"
 
 namespace zamrosa {
 namespace {
+
+using test::Trace;
 
 constexpr ScreenSize kScreen{405, 720};
 
@@ -45,26 +49,17 @@ class Rig {
     }
     return first(line, from);
   }
+  [[nodiscard]] Trace trace() const { return Trace(trace_.str()); }
   // The frame of the first trace line "FRAME " + line from frame `from`, or -1.
   [[nodiscard]] int first(const std::string& line, int from = 0) const {
-    std::istringstream in(trace_.str());
-    for (std::string l; std::getline(in, l);) {
-      const auto space = l.find(' ');
-      const int frame = std::stoi(l.substr(0, space));
-      if (frame >= from && l.substr(space + 1) == line) return frame;
-    }
-    return -1;
+    return static_cast<int>(trace().first(line, static_cast<std::uint64_t>(from)));
   }
-  [[nodiscard]] int count(const std::string& line) const {
-    std::istringstream in(trace_.str());
+  [[nodiscard]] int count(const std::string& line) const { return trace().count(line); }
+  // The lines of the Java bridge that hold `part`.
+  [[nodiscard]] int count_java(const std::string& part) const {
     int n = 0;
-    for (std::string l; std::getline(in, l);) n += l.substr(l.find(' ') + 1) == line ? 1 : 0;
-    return n;
-  }
-  [[nodiscard]] int count_containing(const std::string& part) const {
-    std::istringstream in(trace_.str());
-    int n = 0;
-    for (std::string l; std::getline(in, l);) n += l.find(part) != std::string::npos ? 1 : 0;
+    for (const auto& detail : trace().details("java"))
+      n += detail.find(part) != std::string::npos ? 1 : 0;
     return n;
   }
   // A click on a button of the current scene, as the window posts it.
@@ -208,10 +203,10 @@ TEST(StandIns, TheShareSheetHoldsTheFocusUntilClosed) {
   // The share waits for the focus to come back before it can run again:
   // that needs the loss reported when the sheet opened and the return
   // when it closed.
-  EXPECT_EQ(rig.count_containing(".startActivity("), 1);
+  EXPECT_EQ(rig.count_java(".startActivity("), 1);
   rig.click("Share");
   rig.frame();
-  EXPECT_EQ(rig.count_containing(".startActivity("), 2);
+  EXPECT_EQ(rig.count_java(".startActivity("), 2);
   ASSERT_NE(rig.standins.sheet_on_screen(), nullptr);
 
   // The back key dismisses it.
