@@ -180,7 +180,7 @@ TEST(ScriptRunner, RunsTheCommandsAndNotTheirText) {
     EXPECT_STREQ(e.what(), "built:4: expect active exitpanel: \"exitpanel\" is active");
   }
   // Frame 0, then the press's frame 1, then frames 2 and 3.
-  EXPECT_THAT(h.lines("active"), ::testing::ElementsAre("1 exitpanel on"));
+  EXPECT_THAT(h.trace().of("active"), ::testing::ElementsAre("1 exitpanel on"));
   EXPECT_EQ(h.host().ticks(), 4U);
 }
 
