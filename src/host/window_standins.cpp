@@ -128,7 +128,8 @@ void StandIns::deliver(bool banner, AdEvent event, std::string error) {
 
 void StandIns::deliver_to(AdHandle handle, AdEvent event) {
   engine_.post([this, handle, event] {
-    record(ad_line(ads_.ads().at(handle.id - 1), event, {}));
+    // An ad released since has nobody left to answer: nothing to record.
+    if (const TestAd* ad = ads_.lookup(handle)) record(ad_line(*ad, event, {}));
     ads_.deliver_to(engine_, handle, event);
   });
 }

@@ -147,6 +147,28 @@ TEST(StandIns, TheInterstitialCoversTheAppUntilClosed) {
   EXPECT_EQ(rig.standins.hit(200, 400, kScreen), StandIns::Part::scene);
 }
 
+// The network releases ads that have ended; an event for the ad on screen
+// still finds it by its handle, not by its place in the list.
+TEST(StandIns, TheAdOnScreenIsClosedAfterManyEndedAdsAreReleased) {
+  Rig rig(0);
+  const int menu = rig.to_menu();
+  rig.click("Start");  // the second panel, with its "More from us"
+  // Each request 10 frames after the last, before any load can answer (0.5 s
+  // at the soonest): every show finds nothing ready and replaces the pending ad.
+  for (std::size_t i = 0; i < TestAdNetwork::kKeptEnded + 4; ++i) {
+    rig.click("More from us");
+    rig.frames(9);
+  }
+  const int loaded = rig.until("log Interstitial ad loaded.", 120, menu + 1);
+  ASSERT_GT(loaded, menu);
+  rig.click("More from us");
+  ASSERT_GE(rig.until("ad interstitial show", 30, loaded), loaded);
+  rig.frame();
+  ASSERT_TRUE(rig.standins.interstitial_on_screen());
+  rig.standins.click(StandIns::Part::interstitial_close);
+  EXPECT_GE(rig.until("log Interstitial ad did close.", 3, loaded), loaded);
+}
+
 // A request while an ad is on screen loads the next one behind it; the one
 // on screen stays until the user closes it, and its close disposes it alone.
 TEST(StandIns, TheInterstitialOnScreenStaysWhileTheNextOneLoads) {
