@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """`cmake --install` into a fresh prefix, and the installed command run from
 there: it finds its scenes, assets and window module beside itself, also
-once the whole prefix has been moved elsewhere.
+once the whole prefix has been moved elsewhere; copied away from them, it
+names what it misses.
 
   install_test.py CMAKE BUILD_DIR SCRIPT WINDOW(ON|OFF)
 """
@@ -47,6 +48,30 @@ def check_prefix(prefix, script, window, failures):
         shutil.rmtree(elsewhere)
 
 
+def check_alone(prefix, script, window, failures):
+    """The command copied away from its content and module: each missing
+    piece is named, and --scenes still serves."""
+    alone = tempfile.mkdtemp()
+    try:
+        zamrosa = os.path.join(alone, "zamrosa")
+        shutil.copy2(os.path.join(prefix, "bin", "zamrosa"), zamrosa)
+        r = run([zamrosa, "--headless", "--script", script], alone)
+        if r.returncode != 2 or "zamrosa: no scenes folder beside the command" not in r.stderr \
+                or "give one with --scenes DIR" not in r.stderr:
+            failures.append(f"alone, headless: {r.returncode}: {r.stderr[-400:]}")
+        scenes = os.path.join(prefix, "share", "zamrosa", "scenes")
+        r = run([zamrosa, "--headless", "--scenes", scenes, "--script", script], alone)
+        if r.returncode != 0:
+            failures.append(f"alone, with --scenes: {r.returncode}: {r.stderr[-400:]}")
+        if window:
+            r = run([zamrosa, "--scenes", scenes], alone)
+            if r.returncode != 1 or \
+                    "zamrosa: the window module libzamrosa-window.so is missing" not in r.stderr:
+                failures.append(f"alone, a window: {r.returncode}: {r.stderr[-400:]}")
+    finally:
+        shutil.rmtree(alone)
+
+
 def main():
     cmake, build, script, window = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3]), \
         sys.argv[4] == "ON"
@@ -85,6 +110,7 @@ def main():
                     if r.returncode != 0 or r.stdout.strip():
                         failures.append(f"desktop-file-validate: {r.stdout}{r.stderr}")
         check_prefix(prefix, script, window, failures)
+        check_alone(prefix, script, window, failures)
         # Moved as a whole, it still finds its own.
         moved = os.path.join(top, "moved")
         os.rename(prefix, moved)
