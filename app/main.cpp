@@ -15,9 +15,7 @@
 #include "host/check.hpp"
 #include "host/headless.hpp"
 #include "host/script.hpp"
-#ifdef ZAMROSA_WINDOW
-#include "host/window.hpp"
-#endif
+#include "layout.hpp"
 #ifdef ZAMROSA_JNI
 #include "host/jvm.hpp"
 #endif
@@ -187,7 +185,7 @@ int main(int argc, char** argv) {
 
   bool headless = false;
   std::string script_file;
-  std::string scenes = ZAMROSA_SCENES_DIR;
+  std::string scenes;  // none given: the content found beside the command
   std::string prefs;
   int fps = 60;
   std::string screen = "1080x1920";
@@ -245,6 +243,21 @@ int main(int argc, char** argv) {
     app.exit(e);
     return kUsageError;
   }
+#ifdef ZAMROSA_WINDOW
+  const bool wants_content = !push->parsed();
+#else
+  const bool wants_content = true;
+#endif
+  if (scenes.empty() && wants_content) {
+    const auto found = zamrosa::find_scenes();
+    if (!found) {
+      std::cerr << "zamrosa: no scenes folder beside the command (looked for scenes in";
+      for (const auto& folder : zamrosa::content_candidates()) std::cerr << ' ' << folder.string();
+      std::cerr << "); give one with --scenes DIR\n";
+      return kUsageError;
+    }
+    scenes = found->string();
+  }
 
   if (check->parsed()) {
     // The folder given either way is the one checked; given both ways, they must agree.
@@ -257,10 +270,15 @@ int main(int argc, char** argv) {
                 << " name two folders; give one\n";
       return kUsageError;
     }
+    zamrosa::CheckTools tools;
 #ifdef ZAMROSA_WINDOW
-    const zamrosa::CheckTools tools = zamrosa::window_check_tools();
-#else
-    const zamrosa::CheckTools tools;
+    // Without the window module the checks it makes are left out, said so.
+    std::string problem;
+    if (const zamrosa::WindowModule* module = zamrosa::open_window_module(problem))
+      tools = module->check_tools();
+    else
+      std::cerr << "zamrosa: check: " << problem
+                << "; pictures are not decoded and captions not measured\n";
 #endif
     const auto counts = zamrosa::check_scenes(check_dir, zamrosa::app_classes(), std::cout, tools);
     if (counts.errors == 0 && counts.warnings == 0)
@@ -304,13 +322,19 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 #ifdef ZAMROSA_WINDOW
-  if (push->parsed()) return zamrosa::send_push(sender);
+  std::string problem;
+  const zamrosa::WindowModule* module = zamrosa::open_window_module(problem);
+  if (module == nullptr) {
+    std::cerr << "zamrosa: " << problem << '\n';
+    return 1;  // as for a window that cannot be opened
+  }
+  if (push->parsed()) return module->send_push(sender);
   window.scenes = scenes;
   window.scenes_named = scenes_option->count() > 0;
   if (!prefs.empty()) window.prefs = prefs;
   window.android = android;
   window.editor = editor;
-  return zamrosa::run_window(window);
+  return module->run_window(window);
 #else
   std::cerr << "zamrosa: this build has no window host; use --headless --script FILE\n";
   return kUsageError;

@@ -30,12 +30,11 @@ script=$work/frames1.script
 printf 'frames 1\n' >"$script"
 
 # The app must start and run its frame, or the figures mean nothing.
-"$bin" --headless --script <(printf 'frames 1\n') >/dev/null
+"$bin" --headless --script "$script" >/dev/null
 
 echo "== start to first frame ($runs runs each)"
 if [[ -z "${NO_HYPERFINE:-}" ]] && command -v hyperfine >/dev/null; then
-  # -N: no shell between hyperfine and the process, so none is counted. The
-  # script is the same one line as <(printf 'frames 1\n'), from a file.
+  # -N: no shell between hyperfine and the process, so none is counted.
   "${pin[@]}" hyperfine -N --warmup 10 --runs "$runs" --style basic \
     --export-json "$work/start.json" \
     -n headless "$bin --headless --script $script" \
@@ -58,7 +57,7 @@ else
     end=$(date +%s%N)
     echo $(((end - start) / runs))
   }
-  headless_ns=$(time_runs "${pin[@]}" "$bin" --headless --script <(printf 'frames 1\n'))
+  headless_ns=$(time_runs "${pin[@]}" "$bin" --headless --script "$script")
   help_ns=$(time_runs "${pin[@]}" "$bin" --help)
   true_ns=$(time_runs "${pin[@]}" "$truebin")
   for row in "headless $headless_ns" "help $help_ns" "true $true_ns"; do

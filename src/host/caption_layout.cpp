@@ -3,69 +3,31 @@
 #include <algorithm>
 
 namespace zamrosa {
-namespace {
 
-int text_width(TTF_Font* font, const std::string& text) {
-  int w = 0;
-  TTF_SizeUTF8(font, text.c_str(), &w, nullptr);
-  return w;
+SurfacePtr render_caption(TTF_Font* font, const std::string& text, int width, SDL_Color ink) {
+  if (text.empty()) return nullptr;
+  TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+  return SurfacePtr(
+      TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), ink, static_cast<Uint32>(width)));
 }
 
-std::vector<std::string> break_word(TTF_Font* font, const std::string& word, int width) {
-  std::vector<std::string> pieces(1);
-  for (std::size_t at = 0; at < word.size();) {
-    std::size_t next = at + 1;
-    while (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) ++next;
-    const std::string letter = word.substr(at, next - at);
-    if (!pieces.back().empty() && text_width(font, pieces.back() + letter) > width)
-      pieces.emplace_back();
-    pieces.back() += letter;
-    at = next;
-  }
-  return pieces;
-}
-
-}  // namespace
-
-std::vector<std::string> wrap_lines(TTF_Font* font, const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find('\n', start);
-    const std::string paragraph = text.substr(start, end - start);
-    std::string line;
-    for (std::size_t at = 0; at <= paragraph.size();) {
-      std::size_t space = paragraph.find(' ', at);
-      if (space == std::string::npos) space = paragraph.size();
-      const std::string word = paragraph.substr(at, space - at);
-      at = space + 1;
-      const std::string longer = line.empty() ? word : line + " " + word;
-      if (text_width(font, longer) <= width) {
-        line = longer;
-        continue;
-      }
-      if (!line.empty()) lines.push_back(line);
-      line = word;
-      if (text_width(font, word) > width) {
-        auto pieces = break_word(font, word, width);
-        line = pieces.back();
-        pieces.pop_back();
-        lines.insert(lines.end(), pieces.begin(), pieces.end());
-      }
-    }
-    lines.push_back(line);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
+int caption_lines(TTF_Font* font, const std::string& text, int width) {
+  if (text.empty()) return 1;
+  // SDL_ttf tells no line count: its block is the font's height for the
+  // first line and a line apart for each further one. The cheapest of its
+  // renderings breaks lines the same way.
+  const SurfacePtr block(TTF_RenderUTF8_Solid_Wrapped(font, text.c_str(), SDL_Color{0, 0, 0, 255},
+                                                      static_cast<Uint32>(width)));
+  const int skip = TTF_FontLineSkip(font);
+  if (!block || skip <= 0) return 1;
+  return std::max(1, (block->h - TTF_FontHeight(font) + skip / 2) / skip + 1);
 }
 
 ScreenSize caption_extent(TTF_Font* font, int size, const std::string& text, int width) {
-  const auto lines = wrap_lines(font, text, width);
-  int widest = 0;
-  for (const auto& line : lines) widest = std::max(widest, text_width(font, line));
-  const int skip = TTF_FontLineSkip(font);
-  return {widest, skip * static_cast<int>(lines.size() - 1) + size};
+  const int lines = caption_lines(font, text, width);
+  int wide = 0;
+  if (lines == 1) TTF_SizeUTF8(font, text.c_str(), &wide, nullptr);
+  return {lines == 1 ? wide : width, TTF_FontLineSkip(font) * (lines - 1) + size};
 }
 
 }  // namespace zamrosa

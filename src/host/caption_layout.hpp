@@ -1,22 +1,29 @@
-// How the window breaks a caption into lines, shared by the painter and by
-// `zamrosa check`, so that what is checked is what is drawn.
+// How the window lays out a caption, shared by the painter and by `zamrosa
+// check`, so that what is checked is what is drawn: SDL_ttf wraps it at a
+// width in pixels and centres each line. Lines break at spaces, a line feed
+// always breaks, and a word wider than a line (a web address) is broken
+// between letters.
 #pragma once
 
 #include <SDL_ttf.h>
 
 #include <string>
-#include <vector>
 
+#include "host/sdl_owned.hpp"
 #include "platform/system.hpp"
 
 namespace zamrosa {
 
-// Greedy word wrap at `width` pixels; a line feed always breaks, and a word
-// wider than a line (a web address) is broken between letters.
-std::vector<std::string> wrap_lines(TTF_Font* font, const std::string& text, int width);
+// The caption drawn in `ink`, its lines centred in a block `width` pixels
+// wide; null for an empty caption or when SDL_ttf fails.
+SurfacePtr render_caption(TTF_Font* font, const std::string& text, int width, SDL_Color ink);
 
-// The room a caption's lines take: the widest line, and a line apart for
-// each line but the last, which takes the text size.
+// How many lines render_caption() breaks the caption into (at least one).
+int caption_lines(TTF_Font* font, const std::string& text, int width);
+
+// The room a caption's lines take: as wide as its text on one line, or the
+// whole width when it wraps; a line apart for each line but the last,
+// which takes the text size.
 ScreenSize caption_extent(TTF_Font* font, int size, const std::string& text, int width);
 
 }  // namespace zamrosa

@@ -36,6 +36,7 @@
 #include "host/test_ads.hpp"
 #include "host/trace.hpp"
 #include "host/window_draw.hpp"
+#include "host/window_module.hpp"
 #include "host/window_standins.hpp"
 #include "platform/system.hpp"
 
@@ -799,3 +800,11 @@ int send_push(const std::string& sender) {
 }
 
 }  // namespace zamrosa
+
+extern "C" __attribute__((visibility("default"))) const zamrosa::WindowModule*
+zamrosa_window_module() {
+  static constexpr zamrosa::WindowModule kModule{zamrosa::kWindowModuleVersion,
+                                                 &zamrosa::run_window, &zamrosa::window_check_tools,
+                                                 &zamrosa::send_push};
+  return &kModule;
+}

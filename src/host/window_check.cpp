@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "host/caption_layout.hpp"
+#include "host/sdl_owned.hpp"
 #include "host/window.hpp"
 
 namespace zamrosa {
@@ -23,8 +24,7 @@ class Fonts {
  public:
   explicit Fonts(std::string file) : file_(std::move(file)) { ok_ = TTF_Init() == 0; }
   ~Fonts() {
-    for (auto& [size, f] : fonts_)
-      if (f != nullptr) TTF_CloseFont(f);
+    fonts_.clear();  // before SDL_ttf goes
     if (ok_) TTF_Quit();
   }
   Fonts(const Fonts&) = delete;
@@ -33,14 +33,15 @@ class Fonts {
   TTF_Font* at(int size) {
     if (!ok_) return nullptr;
     auto it = fonts_.find(size);
-    if (it == fonts_.end()) it = fonts_.emplace(size, TTF_OpenFont(file_.c_str(), size)).first;
-    return it->second;
+    if (it == fonts_.end())
+      it = fonts_.emplace(size, FontPtr(TTF_OpenFont(file_.c_str(), size))).first;
+    return it->second.get();
   }
 
  private:
   std::string file_;
   bool ok_ = false;
-  std::map<int, TTF_Font*> fonts_;
+  std::map<int, FontPtr> fonts_;
 };
 
 bool named_svg(const std::string& path) {
@@ -55,17 +56,16 @@ bool named_svg(const std::string& path) {
 CheckTools window_check_tools() {
   CheckTools tools;
   tools.decode = [](const std::string& path) -> std::optional<std::string> {
-    SDL_Surface* surface = nullptr;
+    SurfacePtr surface;
     if (named_svg(path)) {
       if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
-        surface = IMG_LoadSizedSVG_RW(file, kProbeSize, kProbeSize);
+        surface.reset(IMG_LoadSizedSVG_RW(file, kProbeSize, kProbeSize));
         SDL_RWclose(file);
       }
     } else {
-      surface = IMG_Load(path.c_str());
+      surface.reset(IMG_Load(path.c_str()));
     }
-    if (surface == nullptr) return std::string("does not decode: ") + SDL_GetError();
-    SDL_FreeSurface(surface);
+    if (!surface) return std::string("does not decode: ") + SDL_GetError();
     return std::nullopt;
   };
   auto fonts = std::make_shared<Fonts>(ZAMROSA_FONT_FILE);

@@ -66,11 +66,7 @@ Painter::Painter(SDL_Renderer* renderer, std::string font_file)
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-Painter::~Painter() {
-  drop_textures();
-  for (auto& [size, f] : fonts_)
-    if (f != nullptr) TTF_CloseFont(f);
-}
+Painter::~Painter() = default;
 
 void Painter::drop_textures() {
   trim(pictures_, 0, true);
@@ -86,8 +82,6 @@ void Painter::paint(Engine& engine, const StandIns& standins,
     // Every caption changes size with the height; their fonts go with them.
     trim(texts_, 0, true);
     fitted_.clear();
-    for (auto& [size, f] : fonts_)
-      if (f != nullptr) TTF_CloseFont(f);
     fonts_.clear();
   }
   screen_ = {w, h};
@@ -196,8 +190,7 @@ float Painter::caption_size(const std::string& caption, float text_size, const R
   while (size > key.least) {
     TTF_Font* f = font(size);
     if (f == nullptr) break;
-    const auto lines = static_cast<int>(wrap_lines(f, caption, key.wrap).size());
-    if (lines * TTF_FontLineSkip(f) <= key.height) break;
+    if (caption_lines(f, caption, key.wrap) * TTF_FontLineSkip(f) <= key.height) break;
     size = std::max(key.least, static_cast<int>(static_cast<float>(size) * kShrinkStep));
   }
   if (fitted_.size() >= kFitMemo) fitted_.clear();
@@ -225,32 +218,31 @@ void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect, bool f
       return;
     }
     if (out_of_time()) return;
-    SDL_Surface* surface = nullptr;
+    SurfacePtr surface;
     if (svg) {
       if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
-        surface = IMG_LoadSizedSVG_RW(file, key.width, key.height);
+        surface.reset(IMG_LoadSizedSVG_RW(file, key.width, key.height));
         SDL_RWclose(file);
       }
     } else {
-      surface = IMG_Load(path.c_str());
+      surface.reset(IMG_Load(path.c_str()));
     }
     Cached made;
-    if (surface != nullptr) {
+    if (surface) {
       // An SVG is rasterised at its own shape, as large as fits the size
       // asked for; a raster picture comes at its own size.
       made.width = surface->w;
       made.height = surface->h;
-      made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-      SDL_FreeSurface(surface);
+      made.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     }
-    if (made.texture == nullptr && reported_.insert(path).second)
+    if (!made.texture && reported_.insert(path).second)
       SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot draw %s: %s", path.c_str(),
                    SDL_GetError());
-    it = pictures_.emplace(key, made).first;
+    it = pictures_.emplace(key, std::move(made)).first;
   }
   it->second.used = stamp_;
   const Cached& c = it->second;
-  if (c.texture == nullptr) return;
+  if (!c.texture) return;
   Rect at = rect;
   if (!fill && c.width > 0 && c.height > 0) {
     const float scale =
@@ -261,7 +253,7 @@ void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect, bool f
     at.y = rect.y + (rect.h - at.h) / 2;
   }
   const SDL_FRect dst = to_sdl(at);
-  SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+  SDL_RenderCopyF(renderer_, c.texture.get(), nullptr, &dst);
 }
 
 void Painter::text(const std::string& caption, float size, const Rect& rect, Color color) {
@@ -272,16 +264,17 @@ void Painter::text(const std::string& caption, float size, const Rect& rect, Col
     if (out_of_time()) return;
     Cached made;
     made.texture = make_text(key.text, key.size, key.wrap, color, made.width, made.height);
-    it = texts_.emplace(key, made).first;
+    it = texts_.emplace(key, std::move(made)).first;
   }
   Cached& c = it->second;
   c.used = stamp_;
-  if (c.texture == nullptr) return;
-  // Centred in the rectangle, spilling over evenly if it does not fit.
-  const SDL_FRect dst{rect.x + (rect.w - static_cast<float>(c.width)) / 2,
-                      rect.y + (rect.h - static_cast<float>(c.height)) / 2,
+  if (!c.texture) return;
+  // Centred in the rectangle, spilling over evenly if it does not fit; on
+  // whole pixels, as a text blurs when filtered across a half.
+  const SDL_FRect dst{std::round(rect.x + (rect.w - static_cast<float>(c.width)) / 2),
+                      std::round(rect.y + (rect.h - static_cast<float>(c.height)) / 2),
                       static_cast<float>(c.width), static_cast<float>(c.height)};
-  SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+  SDL_RenderCopyF(renderer_, c.texture.get(), nullptr, &dst);
 }
 
 bool Painter::out_of_time() {
@@ -292,61 +285,32 @@ bool Painter::out_of_time() {
   return behind_;
 }
 
-SDL_Texture* Painter::make_text(const std::string& caption, int size, int wrap, Color color,
-                                int& width, int& height) {
+TexturePtr Painter::make_text(const std::string& caption, int size, int wrap, Color color,
+                              int& width, int& height) {
   TTF_Font* f = font(size);
   if (f == nullptr) return nullptr;
-  const SDL_Color ink{color.r, color.g, color.b, color.a};
-  const int skip = TTF_FontLineSkip(f);
-
-  std::vector<SDL_Surface*> lines;
-  width = 1;
-  for (const auto& line : wrap_lines(f, caption, wrap)) {
-    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), ink);
-    if (s != nullptr) width = std::max(width, s->w);
-    lines.push_back(s);
-  }
-  height = std::max(1, skip * static_cast<int>(lines.size()));
-
-  // The lines are copied, not blended, into a clear block: they never
-  // overlap, and copying keeps their own edges' transparency.
-  SDL_Surface* block =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* texture = nullptr;
-  if (block != nullptr) {
-    SDL_FillRect(block, nullptr, 0);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i] == nullptr) continue;
-      SDL_SetSurfaceBlendMode(lines[i], SDL_BLENDMODE_NONE);
-      SDL_Rect at{(width - lines[i]->w) / 2, static_cast<int>(i) * skip, lines[i]->w, lines[i]->h};
-      SDL_BlitSurface(lines[i], nullptr, block, &at);
-    }
-    texture = SDL_CreateTextureFromSurface(renderer_, block);
-    SDL_FreeSurface(block);
-  }
-  for (auto* s : lines)
-    if (s != nullptr) SDL_FreeSurface(s);
-  return texture;
+  const SurfacePtr block = render_caption(f, caption, wrap, {color.r, color.g, color.b, color.a});
+  if (!block) return nullptr;
+  width = block->w;
+  height = block->h;
+  return TexturePtr(SDL_CreateTextureFromSurface(renderer_, block.get()));
 }
 
 TTF_Font* Painter::font(int size) {
   auto it = fonts_.find(size);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(font_file_.c_str(), size);
-  if (f == nullptr && reported_.insert(font_file_).second)
+  if (it != fonts_.end()) return it->second.get();
+  FontPtr f(TTF_OpenFont(font_file_.c_str(), size));
+  if (!f && reported_.insert(font_file_).second)
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot open the font %s: %s", font_file_.c_str(),
                  TTF_GetError());
-  fonts_.emplace(size, f);
-  return f;
+  return fonts_.emplace(size, std::move(f)).first->second.get();
 }
 
 template <class Key>
 void Painter::trim(std::map<Key, Cached>& cache, std::size_t keep, bool all) {
   trim_least_recent(
       cache, keep, stamp_, all, [](const Cached& c) { return c.used; },
-      [](Cached& c) {
-        if (c.texture != nullptr) SDL_DestroyTexture(c.texture);
-      });
+      [](Cached& c) { c.texture.reset(); });
 }
 
 }  // namespace zamrosa

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "host/sdl_owned.hpp"
 #include "host/window_standins.hpp"
 
 namespace zamrosa {
@@ -51,7 +52,7 @@ class Painter {
     auto operator<=>(const TextKey&) const = default;
   };
   struct Cached {
-    SDL_Texture* texture = nullptr;  // null: it could not be made
+    TexturePtr texture;  // null: it could not be made
     int width = 0;
     int height = 0;
     std::uint64_t used = 0;  // the paint that last drew it
@@ -67,8 +68,8 @@ class Painter {
   // A scene caption's size in pixels for a rectangle in pixels.
   float caption_size(const std::string& text, float text_size, const Rect& rect);
   void text(const std::string& text, float size, const Rect& rect, Color color);
-  SDL_Texture* make_text(const std::string& text, int size, int wrap, Color color, int& width,
-                         int& height);
+  TexturePtr make_text(const std::string& text, int size, int wrap, Color color, int& width,
+                       int& height);
   TTF_Font* font(int size);
   // Whether this paint has spent its time for making new textures.
   bool out_of_time();
@@ -82,7 +83,7 @@ class Painter {
   std::uint64_t stamp_ = 0;
   std::map<PictureKey, Cached> pictures_;
   std::map<TextKey, Cached> texts_;
-  std::map<int, TTF_Font*> fonts_;
+  std::map<int, FontPtr> fonts_;  // null: the font would not open at that size
   struct FitKey {
     std::string text;
     int most;  // the largest size tried, in pixels
