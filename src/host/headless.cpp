@@ -3,13 +3,6 @@
 #include <cmath>
 
 namespace zamrosa {
-namespace {
-PrefsStore make_prefs(const HeadlessOptions& options, TracePrinter& trace) {
-  if (!options.prefs) return PrefsStore(&trace);
-  return PrefsStore(*options.prefs, &trace,
-                    [&trace](std::string_view line) { trace.event("log", line); });
-}
-}  // namespace
 
 HeadlessHost::HeadlessHost(const HeadlessOptions& options, ClassRegistry classes,
                            std::ostream* trace)
@@ -17,10 +10,10 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options, ClassRegistry classes
       trace_(trace),
       library_(options.scenes, classes_),
       system_(options.screen, options.android, options.editor),
-      prefs_(make_prefs(options, trace_)),
-      services_(options.services != nullptr ? options.services : &desktop_),
-      engine_(library_, {system_, prefs_, services_->ads(), services_->java(), services_->push()},
-              &trace_, true),
+      prefs_(open_prefs(options.prefs, &trace_,
+                        [this](std::string_view line) { trace_.event("log", line); })),
+      services_(options.services != nullptr ? options.services : &desktop_.services),
+      engine_(library_, engine_services(system_, prefs_, *services_), &trace_, true),
       fps_(options.fps),
       idle_(options.idle) {
   library_.prepare_all();

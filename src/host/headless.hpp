@@ -70,9 +70,9 @@ class HeadlessHost {
 
   Engine& engine() { return engine_; }
   HeadlessSystem& system() { return system_; }
-  TestAdNetwork& ads() { return ads_; }
-  DesktopJavaBridge& java() { return java_; }
-  DesktopPushClient& push() { return push_; }
+  TestAdNetwork& ads() { return desktop_.ads; }
+  DesktopJavaBridge& java() { return desktop_.java; }
+  DesktopPushClient& push() { return desktop_.push; }
   PrefsStore& prefs() { return prefs_; }
   // What the app runs on: the desktop stand-ins above, or the set given.
   HostServices& services() { return *services_; }
@@ -87,10 +87,7 @@ class HeadlessHost {
   SceneLibrary library_;
   HeadlessSystem system_;
   PrefsStore prefs_;
-  TestAdNetwork ads_;
-  DesktopJavaBridge java_;
-  DesktopPushClient push_;
-  DesktopServices desktop_{ads_, java_, push_};
+  DesktopStandIns desktop_;
   HostServices* services_;
   Engine engine_;
   int fps_;

@@ -11,6 +11,7 @@
 
 #include "engine/ad_reports.hpp"
 #include "engine/engine.hpp"
+#include "engine/prefs_store.hpp"
 #include "host/desktop_java.hpp"
 #include "host/push_client.hpp"
 #include "host/test_ads.hpp"
@@ -88,5 +89,24 @@ class DesktopServices final : public HostServices {
   DesktopJavaBridge& java_;
   DesktopPushClient& push_;
 };
+
+// What both desktop hosts give the app beside their own system and loop: the
+// stand-ins for the handset's services and the set over them.
+struct DesktopStandIns {
+  TestAdNetwork ads;
+  DesktopJavaBridge java;
+  DesktopPushClient push;
+  DesktopServices services{ads, java, push};
+};
+
+// The engine's services from a host's system, its store and a set.
+inline EngineServices engine_services(System& system, Prefs& prefs, HostServices& set) {
+  return {system, prefs, set.ads(), set.java(), set.push()};
+}
+
+// A host's preferences store: kept in `file`, a damaged file reported
+// through `log`, or in memory when there is no file.
+PrefsStore open_prefs(const std::optional<std::filesystem::path>& file, EventSink* events,
+                      std::function<void(std::string_view)> log);
 
 }  // namespace zamrosa

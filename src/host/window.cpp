@@ -33,6 +33,7 @@
 #include "host/push_client.hpp"
 #include "host/push_socket.hpp"
 #include "host/recorder.hpp"
+#include "host/services.hpp"
 #include "host/test_ads.hpp"
 #include "host/trace.hpp"
 #include "host/window_draw.hpp"
@@ -234,9 +235,7 @@ class WindowHost {
   WindowEvents events_;
   WindowSystem system_;
   PrefsStore prefs_;
-  TestAdNetwork ads_;
-  DesktopJavaBridge java_;
-  DesktopPushClient push_;
+  DesktopStandIns desktop_;
   Engine engine_;
   StandIns standins_;
   Painter painter_;
@@ -273,8 +272,8 @@ WindowHost::WindowHost(const WindowOptions& options, SceneLibrary& library, SDL_
       prefs_(make_prefs()),
       // Loads take over at a set frame, as headless, so that a replay
       // changes scene in the same frame.
-      engine_(library, {system_, prefs_, ads_, java_, push_}, &events_, true),
-      standins_(engine_, ads_, java_, options.ad_failure_share),
+      engine_(library, engine_services(system_, prefs_, desktop_.services), &events_, true),
+      standins_(engine_, desktop_.ads, desktop_.java, options.ad_failure_share),
       painter_(renderer, ZAMROSA_FONT_FILE),
       wake_event_(SDL_RegisterEvents(1)),
       posted_screen_(system_.screen()) {
@@ -304,10 +303,14 @@ PrefsStore WindowHost::make_prefs() {
     events_.event("log", line);
     log_line(line);
   };
-  if (options_.prefs) return PrefsStore(*options_.prefs, &events_, log);
-  if (auto folder = data_folder()) return PrefsStore(*folder / "prefs.json", &events_, log);
-  log_error("no data folder for the preferences; they last until the window closes");
-  return PrefsStore(&events_);
+  std::optional<std::filesystem::path> file = options_.prefs;
+  if (!file) {
+    if (auto folder = data_folder())
+      file = *folder / "prefs.json";
+    else
+      log_error("no data folder for the preferences; they last until the window closes");
+  }
+  return open_prefs(file, &events_, log);
 }
 
 void WindowHost::open_push() {
@@ -401,7 +404,7 @@ void WindowHost::frame() {
   frame_base_ = engine_.frame();
   if (recorder_) recorder_->frame(tick);
   engine_.run_frame(now);
-  java_.end_step();  // the share's Java handles live for one step
+  desktop_.services.after_frame();  // the share's Java handles live for one step
   if (recorder_) recorder_->frame_done();
   post_push();
   standins_.after_frame(now);
@@ -461,14 +464,14 @@ void WindowHost::post_push() {
   if (token_ && !token_posted_) {
     engine_.post([this, token = *token_] {
       record(token_line(token));
-      push_.report_token(engine_, {token});
+      desktop_.push.report_token(engine_, {token});
     });
     token_posted_ = true;
   }
   for (auto& sender : held_messages_)
     engine_.post([this, sender = std::move(sender)] {
       record(message_line(sender));
-      push_.report_message(engine_, {sender, {}});
+      desktop_.push.report_message(engine_, {sender, {}});
     });
   held_messages_.clear();
 }
