@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/window_module.hpp"
+#include "host/window/window_module.hpp"
 
 namespace zamrosa {
 

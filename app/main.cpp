@@ -10,14 +10,14 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/catalogue.hpp"
 #include "engine/scene_file.hpp"
-#include "host/catalogue.hpp"
-#include "host/check.hpp"
-#include "host/headless.hpp"
-#include "host/script.hpp"
+#include "host/headless/headless.hpp"
+#include "host/headless/script.hpp"
+#include "host/tools/check.hpp"
 #include "layout.hpp"
 #ifdef ZAMROSA_JNI
-#include "host/jvm.hpp"
+#include "host/standins/jvm.hpp"
 #endif
 
 namespace {

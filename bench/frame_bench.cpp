@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/catalogue.hpp"
-#include "host/headless.hpp"
+#include "catalogue/catalogue.hpp"
+#include "host/headless/headless.hpp"
 #include "lessons/keys.hpp"
 
 namespace zamrosa::bench {

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <vector>
 
+#include "catalogue/catalogue.hpp"
 #include "engine/scene_file.hpp"
-#include "host/catalogue.hpp"
-#include "host/headless.hpp"
+#include "host/headless/headless.hpp"
 
 namespace zamrosa::bench {
 std::uint64_t allocations();

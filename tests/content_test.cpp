@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
+#include "catalogue/catalogue.hpp"
 #include "engine/scene_file.hpp"
-#include "host/catalogue.hpp"
-#include "host/script.hpp"
+#include "host/headless/script.hpp"
 #include "lessons/family.hpp"
 #include "series_cases.hpp"
 #include "support.hpp"

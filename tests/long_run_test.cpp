@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <sstream>
 
-#include "host/catalogue.hpp"
-#include "host/headless.hpp"
-#include "host/script.hpp"
+#include "catalogue/catalogue.hpp"
+#include "host/headless/headless.hpp"
+#include "host/headless/script.hpp"
 
 namespace zamrosa::test {
 namespace {

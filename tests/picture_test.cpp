@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "host/cache_trim.hpp"
-#include "host/picture_scan.hpp"
+#include "host/tools/picture_scan.hpp"
+#include "host/window/cache_trim.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {

@@ -1,12 +1,12 @@
 // Recording a session as a script: the lines written for each input, and
 // presses named so that the script runner finds the very button pressed.
-#include "host/recorder.hpp"
+#include "host/window/recorder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "host/script.hpp"
+#include "host/headless/script.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {

@@ -1,13 +1,13 @@
 // The script reader's typed commands: what each documented line kind reads
 // as, and a runner that runs those commands and never their text.
-#include "host/script.hpp"
+#include "host/headless/script.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "host/recorder.hpp"
+#include "host/window/recorder.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {

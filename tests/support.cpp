@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "host/catalogue.hpp"
+#include "catalogue/catalogue.hpp"
 #include "test_behaviours.hpp"
 
 namespace zamrosa::test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/registry.hpp"
-#include "host/headless.hpp"
+#include "host/headless/headless.hpp"
 #include "trace.hpp"
 
 namespace zamrosa::test {

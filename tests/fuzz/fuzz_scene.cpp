@@ -30,9 +30,9 @@
 #include <string_view>
 #include <variant>
 
+#include "catalogue/catalogue.hpp"
 #include "engine/scene_file.hpp"
-#include "host/catalogue.hpp"
-#include "host/headless.hpp"
+#include "host/headless/headless.hpp"
 #include "temp_folder.hpp"
 
 namespace {

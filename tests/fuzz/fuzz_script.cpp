@@ -26,9 +26,9 @@
 #include <string_view>
 #include <variant>
 
-#include "host/catalogue.hpp"
-#include "host/headless.hpp"
-#include "host/script.hpp"
+#include "catalogue/catalogue.hpp"
+#include "host/headless/headless.hpp"
+#include "host/headless/script.hpp"
 #include "temp_folder.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "host/jvm.hpp"
+#include "host/standins/jvm.hpp"
 
 namespace zamrosa::test {
 

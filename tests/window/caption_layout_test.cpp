@@ -1,7 +1,7 @@
 // Captions as the window draws them and as `zamrosa check` measures them:
 // the line count check uses must be the one the drawn block has, and lines
 // come out centred.
-#include "host/caption_layout.hpp"
+#include "host/window/caption_layout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The push channel without a window: the rules for a sender, the token
 // file, the private folder and a server with real clients on a real socket.
-#include "host/push_socket.hpp"
+#include "host/window/push_socket.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

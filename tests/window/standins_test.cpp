@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../trace.hpp"
-#include "host/catalogue.hpp"
-#include "host/headless.hpp"
-#include "host/window_standins.hpp"
+#include "catalogue/catalogue.hpp"
+#include "host/headless/headless.hpp"
+#include "host/window/window_standins.hpp"
 
 namespace zamrosa {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/prefs_store.hpp"
-#include "host/script_commands.hpp"
+#include "host/headless/script_commands.hpp"
 #include "platform/system.hpp"
 
 namespace zamrosa {

@@ -1,4 +1,4 @@
-#include "host/window_draw.hpp"
+#include "host/window/window_draw.hpp"
 
 #include <SDL_image.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/cache_trim.hpp"
-#include "host/caption_layout.hpp"
-#include "host/picture_scan.hpp"
+#include "host/tools/picture_scan.hpp"
+#include "host/window/cache_trim.hpp"
+#include "host/window/caption_layout.hpp"
 
 namespace zamrosa {
 namespace {

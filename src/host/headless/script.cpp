@@ -1,4 +1,4 @@
-#include "host/script.hpp"
+#include "host/headless/script.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,8 +19,8 @@
 #include <variant>
 
 #include "engine/files.hpp"
-#include "host/headless.hpp"
-#include "host/test_ads.hpp"
+#include "host/headless/headless.hpp"
+#include "host/standins/test_ads.hpp"
 #include "platform/errors.hpp"
 
 namespace zamrosa {

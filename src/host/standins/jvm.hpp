@@ -14,7 +14,7 @@
 #include "android/jni_bridge.hpp"
 #include "android/jni_push.hpp"
 #include "android/reports.hpp"
-#include "host/services.hpp"
+#include "host/standins/services.hpp"
 
 namespace zamrosa {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/prefs_store.hpp"
-#include "host/test_ads.hpp"
+#include "host/standins/test_ads.hpp"
 #include "platform/refs.hpp"
 #include "platform/system.hpp"
 

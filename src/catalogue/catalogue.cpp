@@ -1,4 +1,4 @@
-#include "host/catalogue.hpp"
+#include "catalogue/catalogue.hpp"
 
 #include "ads/behaviours.hpp"
 #include "lessons/behaviours.hpp"

@@ -1,4 +1,4 @@
-#include "host/push_socket.hpp"
+#include "host/window/push_socket.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

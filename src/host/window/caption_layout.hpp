@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "host/sdl_owned.hpp"
+#include "host/window/sdl_owned.hpp"
 #include "platform/system.hpp"
 
 namespace zamrosa {

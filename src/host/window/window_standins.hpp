@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop_java.hpp"
-#include "host/test_ads.hpp"
+#include "host/standins/desktop_java.hpp"
+#include "host/standins/test_ads.hpp"
 #include "platform/runtime.hpp"
 #include "platform/system.hpp"
 

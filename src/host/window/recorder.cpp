@@ -1,4 +1,4 @@
-#include "host/recorder.hpp"
+#include "host/window/recorder.hpp"
 
 #include <set>
 #include <stdexcept>

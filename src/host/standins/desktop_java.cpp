@@ -1,4 +1,4 @@
-#include "host/desktop_java.hpp"
+#include "host/standins/desktop_java.hpp"
 
 namespace zamrosa {
 namespace {

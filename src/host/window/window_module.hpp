@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "host/check.hpp"
-#include "host/window.hpp"
+#include "host/tools/check.hpp"
+#include "host/window/window.hpp"
 
 namespace zamrosa {
 

@@ -1,4 +1,4 @@
-#include "host/test_ads.hpp"
+#include "host/standins/test_ads.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "host/window.hpp"
+#include "host/window/window.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -24,21 +24,21 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/catalogue.hpp"
 #include "engine/engine.hpp"
 #include "engine/prefs_store.hpp"
 #include "engine/registry.hpp"
-#include "host/catalogue.hpp"
-#include "host/desktop_java.hpp"
-#include "host/desktop_system.hpp"
-#include "host/push_client.hpp"
-#include "host/push_socket.hpp"
-#include "host/recorder.hpp"
-#include "host/services.hpp"
-#include "host/test_ads.hpp"
+#include "host/standins/desktop_java.hpp"
+#include "host/standins/desktop_system.hpp"
+#include "host/standins/push_client.hpp"
+#include "host/standins/services.hpp"
+#include "host/standins/test_ads.hpp"
 #include "host/trace.hpp"
-#include "host/window_draw.hpp"
-#include "host/window_module.hpp"
-#include "host/window_standins.hpp"
+#include "host/window/push_socket.hpp"
+#include "host/window/recorder.hpp"
+#include "host/window/window_draw.hpp"
+#include "host/window/window_module.hpp"
+#include "host/window/window_standins.hpp"
 #include "platform/system.hpp"
 
 namespace zamrosa {

@@ -1,10 +1,10 @@
-#include "host/window_standins.hpp"
+#include "host/window/window_standins.hpp"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/engine.hpp"
-#include "host/recorder.hpp"
+#include "host/window/recorder.hpp"
 
 namespace zamrosa {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/caption_layout.hpp"
+#include "host/window/caption_layout.hpp"
 
 #include <algorithm>
 

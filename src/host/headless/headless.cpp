@@ -1,4 +1,4 @@
-#include "host/headless.hpp"
+#include "host/headless/headless.hpp"
 
 #include <cmath>
 

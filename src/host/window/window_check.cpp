@@ -10,9 +10,9 @@
 #include <map>
 #include <memory>
 
-#include "host/caption_layout.hpp"
-#include "host/sdl_owned.hpp"
-#include "host/window.hpp"
+#include "host/window/caption_layout.hpp"
+#include "host/window/sdl_owned.hpp"
+#include "host/window/window.hpp"
 
 namespace zamrosa {
 namespace {

@@ -12,9 +12,9 @@
 #include "engine/ad_reports.hpp"
 #include "engine/engine.hpp"
 #include "engine/prefs_store.hpp"
-#include "host/desktop_java.hpp"
-#include "host/push_client.hpp"
-#include "host/test_ads.hpp"
+#include "host/standins/desktop_java.hpp"
+#include "host/standins/push_client.hpp"
+#include "host/standins/test_ads.hpp"
 #include "platform/push.hpp"
 
 namespace zamrosa {

@@ -1,11 +1,11 @@
-#include "host/check.hpp"
+#include "host/tools/check.hpp"
 
 #include <cmath>
 #include <set>
 #include <string>
 
 #include "engine/scene_file.hpp"
-#include "host/picture_scan.hpp"
+#include "host/tools/picture_scan.hpp"
 
 namespace zamrosa {
 namespace {

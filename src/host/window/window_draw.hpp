@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/engine.hpp"
-#include "host/sdl_owned.hpp"
-#include "host/window_standins.hpp"
+#include "host/window/sdl_owned.hpp"
+#include "host/window/window_standins.hpp"
 
 namespace zamrosa {
 

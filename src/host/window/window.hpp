@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "host/check.hpp"
+#include "host/tools/check.hpp"
 
 namespace zamrosa {
 

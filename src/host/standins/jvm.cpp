@@ -1,4 +1,4 @@
-#include "host/jvm.hpp"
+#include "host/standins/jvm.hpp"
 
 #include <dlfcn.h>
 

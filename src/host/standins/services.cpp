@@ -1,4 +1,4 @@
-#include "host/services.hpp"
+#include "host/standins/services.hpp"
 
 namespace zamrosa {
 

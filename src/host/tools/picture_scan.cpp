@@ -1,4 +1,4 @@
-#include "host/picture_scan.hpp"
+#include "host/tools/picture_scan.hpp"
 
 #include <algorithm>
 #include <array>
