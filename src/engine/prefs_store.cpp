@@ -196,18 +196,10 @@ PrefKey PrefsStore::key(std::string_view name) {
   auto it = slots_.find(name);
   if (it != slots_.end()) return {it->second};
   const auto slot = static_cast<std::uint32_t>(entries_.size());
-  entries_.push_back({std::string(name), Type::none, 0, {}});
+  entries_.push_back({std::string(name), Type::none, {}});
+  ints_.push_back(0);
   slots_.emplace(std::string(name), slot);
   return {slot};
-}
-
-int PrefsStore::get_int(PrefKey key) const {
-  // Read every frame by the unlocking: a key of another store reads 0
-  // rather than throwing, with no more than one comparison.
-  if (key.slot >= entries_.size()) [[unlikely]]
-    return 0;
-  const Entry& e = entries_[key.slot];
-  return e.type == Type::integer ? e.integer : 0;
 }
 
 std::string PrefsStore::get_text(PrefKey key) const {
@@ -224,23 +216,24 @@ std::vector<StoredPref> PrefsStore::stored() const {
   std::vector<StoredPref> out;
   for (const auto& [name, slot] : slots_) {
     const Entry& e = entries_[slot];
-    if (e.type == Type::integer) out.push_back({name, true, e.integer, {}});
+    if (e.type == Type::integer) out.push_back({name, true, ints_[slot], {}});
     if (e.type == Type::text) out.push_back({name, false, 0, e.text});
   }
   return out;
 }
 
 void PrefsStore::preset(const StoredPref& pref) {
-  Entry& e = entries_.at(key(pref.key).slot);
+  const std::uint32_t slot = key(pref.key).slot;
+  Entry& e = entries_[slot];
   e.type = pref.integer ? Type::integer : Type::text;
-  e.integer = pref.integer ? pref.value : 0;
+  ints_[slot] = pref.integer ? pref.value : 0;
   e.text = pref.integer ? std::string() : pref.text;
 }
 
 void PrefsStore::set_int(PrefKey key, int value) {
   Entry& e = entries_.at(key.slot);
   e.type = Type::integer;
-  e.integer = value;
+  ints_[key.slot] = value;
   e.text.clear();
   if (save()) emit(e.name + " " + std::to_string(value));  // reported once it is on disk
 }
@@ -249,7 +242,7 @@ void PrefsStore::set_text(PrefKey key, std::string_view value) {
   Entry& e = entries_.at(key.slot);
   e.type = Type::text;
   e.text = std::string(value);
-  e.integer = 0;
+  ints_[key.slot] = 0;
   if (save()) emit(e.name + " " + trace_quote(value));
 }
 
@@ -274,9 +267,10 @@ void PrefsStore::load() {
     }
     json::sax_parse(text, &recovery);
     for (const auto& v : recovery.values) {
-      Entry& e = entries_[key(v.key).slot];
+      const std::uint32_t slot = key(v.key).slot;
+      Entry& e = entries_[slot];
       e.type = v.is_text ? Type::text : Type::integer;
-      e.integer = v.integer;
+      ints_[slot] = v.is_text ? 0 : v.integer;
       e.text = v.text;
     }
     problem = recovery.error;
@@ -323,7 +317,7 @@ bool PrefsStore::save() {
   for (const auto& [name, slot] : slots_) {
     const Entry& e = entries_[slot];
     if (e.type == Type::integer)
-      out[name] = e.integer;
+      out[name] = ints_[slot];
     else if (e.type == Type::text)
       out[name] = e.text;
   }

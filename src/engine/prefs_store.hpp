@@ -57,7 +57,6 @@ class PrefsStore final : public Prefs {
   PrefsStore& operator=(const PrefsStore&) = delete;
 
   PrefKey key(std::string_view name) override;
-  [[nodiscard]] int get_int(PrefKey key) const override;
   [[nodiscard]] std::string get_text(PrefKey key) const override;
   void set_int(PrefKey key, int value) override;
   void set_text(PrefKey key, std::string_view value) override;
@@ -82,7 +81,6 @@ class PrefsStore final : public Prefs {
   struct Entry {
     std::string name;
     Type type = Type::none;
-    int integer = 0;
     std::string text;
   };
 
