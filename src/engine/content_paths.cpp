@@ -1,5 +1,11 @@
 #include "engine/content_paths.hpp"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
 #include "engine/scene_file.hpp"
 
 namespace zamrosa {
@@ -26,12 +32,36 @@ std::filesystem::path content_folder(const std::filesystem::path& scenes_dir) {
 
 PicturePaths::Found PicturePaths::find_slowly(std::string_view written) const {
   std::error_code ec;
-  Found found{std::filesystem::weakly_canonical(scene_folder_ / written, ec)};
-  if (ec || !inside_folder(content_, found.path))
+  const auto path = std::filesystem::weakly_canonical(scene_folder_ / written, ec);
+  Found found{path.native(), path.lexically_relative(content_).generic_string()};
+  if (ec || !inside_folder(content_, path))
     found.problem = Problem::outside;
-  else if (!std::filesystem::is_regular_file(found.path, ec))
+  else if (!std::filesystem::is_regular_file(path, ec))
     found.problem = Problem::missing;
   return found;
+}
+
+void PicturePaths::list(Folder& folder) {
+  // Past this many entries a look at each picture costs less.
+  constexpr std::size_t kMostEntries = 4096;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.path.c_str()), ::closedir);
+  if (!dir) return;
+  std::vector<std::size_t> ends;
+  for (std::size_t entries = 0; const dirent* entry = ::readdir(dir.get()); ++entries) {
+    // A file system that does not tell the kind in the listing.
+    if (entry->d_type == DT_UNKNOWN || entries == kMostEntries) return;
+    if (entry->d_type != DT_REG) continue;
+    folder.listing += entry->d_name;
+    ends.push_back(folder.listing.size());
+  }
+  // Views only once the listing no longer grows.
+  std::size_t start = 0;
+  for (const std::size_t end : ends) {
+    folder.files.push_back(std::string_view(folder.listing).substr(start, end - start));
+    start = end;
+  }
+  std::sort(folder.files.begin(), folder.files.end());
+  folder.listed = true;
 }
 
 PicturePaths::Found PicturePaths::find(std::string_view written) {
@@ -49,14 +79,25 @@ PicturePaths::Found PicturePaths::find(std::string_view written) {
   auto at = folders_.find(folder_text);
   if (at == folders_.end()) {
     std::error_code ec;
-    Folder folder{std::filesystem::weakly_canonical(scene_folder_ / folder_text, ec)};
-    folder.inside = !ec && inside_folder(content_, folder.path);
-    at = folders_.emplace(folder_text, std::move(folder)).first;
+    const auto path = std::filesystem::weakly_canonical(scene_folder_ / folder_text, ec);
+    at = folders_.try_emplace(folder_text).first;
+    Folder& folder = at->second;
+    folder.path = path.native();
+    folder.inside =
+        !ec && inside_folder(content_, path) && !folder.path.empty() && folder.path.back() != '/';
+    if (folder.inside && path != content_)
+      folder.name = path.lexically_relative(content_).generic_string();
+    // In place: the views of the listing would not survive a move.
+    if (folder.inside) list(folder);
   }
-  if (!at->second.inside) return find_slowly(written);
-  std::error_code ec;
-  Found found{at->second.path / name};
-  if (std::filesystem::symlink_status(found.path, ec).type() != std::filesystem::file_type::regular)
+  const Folder& folder = at->second;
+  if (!folder.inside) return find_slowly(written);
+  if (folder.listed && !std::binary_search(folder.files.begin(), folder.files.end(), name))
+    return find_slowly(written);
+  Found found{folder.path + '/' + std::string(name),
+              folder.name.empty() ? std::string(name) : folder.name + '/' + std::string(name)};
+  struct stat status {};
+  if (!folder.listed && (::lstat(found.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)))
     return find_slowly(written);
   return found;
 }

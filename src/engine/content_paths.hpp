@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zamrosa {
 
 // Picture paths as a scene file writes them (relative to its folder), each
 // resolved and checked against the content folder. Scenes name many pictures
-// in few folders: each folder is resolved once, and each picture in it costs
-// one look at the file itself.
+// in few folders (level1: 166 in two), and a look at each file on disk took
+// a fifth of preparing level1: each folder is resolved and listed once, and
+// a picture that is a plain file in the listing needs no look of its own.
 class PicturePaths {
  public:
   // `content` is canonical.
@@ -21,7 +23,8 @@ class PicturePaths {
 
   enum class Problem { none, outside, missing };
   struct Found {
-    std::filesystem::path path;  // its links followed
+    std::string path;  // its links followed
+    std::string name;  // relative to the content folder, as the trace names it
     Problem problem = Problem::none;
   };
   // `written` must outlive this: the folders are kept by their texts.
@@ -29,10 +32,17 @@ class PicturePaths {
 
  private:
   struct Folder {
-    std::filesystem::path path;  // its links followed
+    std::string path;  // its links followed
+    std::string name;  // relative to the content folder, empty for that folder
     bool inside = false;
+    // Its plain files (no links), sorted: views of `listing`. Not listed
+    // when it cannot be, or holds too many entries to be worth it.
+    bool listed = false;
+    std::string listing;
+    std::vector<std::string_view> files;
   };
   [[nodiscard]] Found find_slowly(std::string_view written) const;
+  static void list(Folder& folder);
 
   std::filesystem::path scene_folder_;
   const std::filesystem::path& content_;

@@ -148,6 +148,7 @@ std::string read_file(const std::filesystem::path& file) {
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
   if (size > 0) {
+    text.reserve(static_cast<std::size_t>(size) + kPadding);
     text.resize(static_cast<std::size_t>(size));
     in.read(text.data(), size);
     text.resize(static_cast<std::size_t>(in.gcount()));
@@ -159,6 +160,7 @@ std::string read_file(const std::filesystem::path& file) {
     text += rest.str();
   }
   if (in.bad()) throw SceneError(file.string() + ": cannot be read");
+  text.reserve(text.size() + kPadding);
   return text;
 }
 
@@ -212,18 +214,63 @@ bool Value::only_keys(std::initializer_list<std::string_view> keys,
   return unknown.empty();
 }
 
-Document::Document(std::string_view text, const std::filesystem::path& file) {
+bool Value::pick(std::span<const std::string_view> keys, std::span<std::optional<Value>> found,
+                 std::vector<std::string_view>& unknown) const {
+  unknown.clear();
+  for (const auto [key, value] : object()) {
+    const auto at = std::find(keys.begin(), keys.end(), key);
+    if (at == keys.end())
+      unknown.push_back(key);
+    else
+      found[static_cast<std::size_t>(at - keys.begin())] = Value(value);  // the last of equal keys
+  }
+  if (unknown.empty()) return true;
+  std::sort(unknown.begin(), unknown.end());
+  unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
+  return false;
+}
+
+namespace {
+
+// One parser for each thread, kept from one document to the next: its
+// buffers grow to the largest text read (level1 needs some 5 MB of room, of
+// which it touches about 1 MB), and faulting those pages in afresh for every
+// scene cost more than the parsing itself.
+struct SharedParser {
+  simdjson::dom::parser parser;
+  bool busy = false;
+};
+thread_local SharedParser shared_parser;
+
+}  // namespace
+
+Document::Lease::Lease() {
+  if (shared_parser.busy) {
+    parser_ = &own_.emplace();
+  } else {
+    shared_parser.busy = true;
+    parser_ = &shared_parser.parser;
+  }
+}
+
+Document::Lease::~Lease() {
+  if (!own_) shared_parser.busy = false;
+}
+
+Document::Document(std::string_view text, const std::filesystem::path& file, bool padded) {
   // The parser's offsets are 32 bits wide.
   if (text.size() >= UINT32_MAX) throw SceneError(file.string() + ": too large to be a scene file");
-  auto parsed = parser_.parse(text.data(), text.size());
+  auto parsed = lease_.parser().parse(text.data(), text.size(), !padded);
   if (parsed.error() == simdjson::SUCCESS) {
     root_ = parsed.value_unsafe();
     return;
   }
   Rewriter library;
   if (!json::sax_parse(text, &library)) bad_json(text, file, library.error_at, library.error);
-  if (parser_.allocate(library.out.size(), library.max_depth + 1) == simdjson::SUCCESS)
-    parsed = parser_.parse(library.out);
+  // A parser of its own, deep enough for the text; the thread's keeps its depth.
+  auto& parser = rewritten_.emplace();
+  if (parser.allocate(library.out.size(), library.max_depth + 1) == simdjson::SUCCESS)
+    parsed = parser.parse(library.out);
   if (parsed.error() != simdjson::SUCCESS)
     throw SceneError(file.string() + ": bad JSON: " + simdjson::error_message(parsed.error()));
   root_ = parsed.value_unsafe();

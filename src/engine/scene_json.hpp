@@ -14,13 +14,18 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zamrosa::scene_json {
 
-// The whole of `file`; "FILE: cannot be read" when it cannot be.
+// Room the parser may read past the end of a text.
+constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
+
+// The whole of `file`, with room for kPadding more bytes after it; "FILE:
+// cannot be read" when it cannot be.
 std::string read_file(const std::filesystem::path& file);
 
 // The scene list, a small file, is read into the JSON library's own tree.
@@ -56,6 +61,11 @@ class Value {
   };
   // The members of an object in key order, one for each key, into `out`.
   void members(std::vector<Member>& out) const;
+  // The members of an object whose keys are in `keys`, at the same places
+  // in `found`, in one pass. Returns whether every key is one of `keys`; if
+  // not, the others go to `unknown` as only_keys puts them.
+  bool pick(std::span<const std::string_view> keys, std::span<std::optional<Value>> found,
+            std::vector<std::string_view>& unknown) const;
   // Whether every key of an object is one of `keys`; if not, the keys that
   // are not, in key order, each once, into `unknown`.
   bool only_keys(std::initializer_list<std::string_view> keys,
@@ -89,17 +99,34 @@ class Value {
 
 // The document of a scene file's text; its values and texts live as long as
 // it does. Throws a SceneError "FILE:LINE:COLUMN: bad JSON: WHAT" for text
-// that is not JSON.
+// that is not JSON. `padded`: the text is followed by kPadding more bytes
+// that may be read (as read_file leaves them), which spares a copy.
 class Document {
  public:
-  Document(std::string_view text, const std::filesystem::path& file);
+  Document(std::string_view text, const std::filesystem::path& file, bool padded = false);
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
   [[nodiscard]] Value root() const { return root_; }
 
  private:
-  simdjson::dom::parser parser_;
+  // The thread's parser while this document has it; a parser of its own
+  // when another document of the thread has that one.
+  class Lease {
+   public:
+    Lease();
+    ~Lease();
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    simdjson::dom::parser& parser() { return *parser_; }
+
+   private:
+    simdjson::dom::parser* parser_;
+    std::optional<simdjson::dom::parser> own_;
+  };
+
+  Lease lease_;
+  std::optional<simdjson::dom::parser> rewritten_;
   simdjson::dom::element root_;
 };
 

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "engine/content_paths.hpp"
 #include "engine/scene_file.hpp"
@@ -116,17 +119,44 @@ class Reader {
 
   template <class Where>
   void only_keys(const Value& j, std::initializer_list<std::string_view> keys, const Where& place) {
-    if (j.only_keys(keys, unknown_)) return;
+    if (!j.only_keys(keys, unknown_)) unknown_keys(place);
+  }
+  // One problem for each key in `unknown_`.
+  template <class Where>
+  void unknown_keys(const Where& place) {
     for (const std::string_view key : unknown_)
       attempt([&] { fail(place, "unknown key \"" + std::string(key) + "\""); });
   }
 
   [[nodiscard]] Place object_place(std::uint32_t index) const { return {out_.objects, index}; }
 
+  // The keys of a scene object.
+  enum Key : std::uint8_t {
+    kName,
+    kId,
+    kActive,
+    kRect,
+    kColor,
+    kPicture,
+    kPictureFit,
+    kText,
+    kTextSize,
+    kButton,
+    kBehaviours,
+    kChildren,
+    kKeys
+  };
+  static constexpr std::array<std::string_view, kKeys> kObjectKeys = {
+      "name",       "id",   "active",   "rect",   "color",      "picture",
+      "pictureFit", "text", "textSize", "button", "behaviours", "children"};
+
   // Pass one: every object, parents first, with its id.
   void collect(const Value& j, std::int32_t parent, std::string place, int depth) {
     if (!j.is_object()) fail(place, "must be an object");
-    const auto name = j.find("name");
+    // Every key in one pass over the members.
+    std::array<std::optional<Value>, kKeys> key;
+    const bool known = j.pick(kObjectKeys, key, unknown_);
+    const auto& name = key[kName];
     if (!name || !name->is_string() || name->text().empty()) fail(place, "needs a \"name\" text");
 
     const auto index = static_cast<std::uint32_t>(out_.objects.size());
@@ -134,20 +164,17 @@ class Reader {
     o.name = name->string();
     o.place = std::move(place);
     o.parent = parent;
-    sources_.push_back(j);
+    sources_.push_back({key[kBehaviours], key[kButton]});
     const Place here = object_place(index);
-    only_keys(j,
-              {"name", "id", "active", "rect", "color", "picture", "pictureFit", "text", "textSize",
-               "button", "behaviours", "children"},
-              here);
+    if (!known) unknown_keys(here);
 
     // A bad id leaves the name as the id, so that references to the
     // object do not add problems of their own.
     std::string_view id = name->text();
     attempt(index, [&] {
-      if (const auto v = j.find("id")) {
+      if (const auto& v = key[kId]) {
         if (!v->is_string() || v->text().empty()) fail(here, "\"id\" must be a text");
-        if (!explicit_ids_.insert(v->text()).second)
+        if (std::exchange(ids_[v->text()].given, true))
           fail(here, "id \"" + v->string() + "\" is used twice");
         id = v->text();
       }
@@ -157,66 +184,80 @@ class Reader {
 
     // `o` may move as children are added: each step indexes afresh.
     attempt(index, [&] {
-      if (const auto v = j.find("active")) {
+      if (const auto& v = key[kActive]) {
         if (!v->is_boolean()) fail(here, "\"active\" must be true or false");
         out_.objects[index].active = v->boolean();
       }
     });
     attempt(index, [&] {
-      if (const auto v = j.find("rect")) out_.objects[index].rect = read_rect(*v, here);
+      if (const auto& v = key[kRect]) out_.objects[index].rect = read_rect(*v, here);
     });
     attempt(index, [&] {
-      if (const auto v = j.find("color")) out_.objects[index].color = read_color(*v, here);
+      if (const auto& v = key[kColor]) out_.objects[index].color = read_color(*v, here);
     });
     attempt(index, [&] {
-      if (const auto v = j.find("picture")) {
+      if (const auto& v = key[kPicture]) {
         const std::int32_t picture_index = picture(*v, Place(here, ", \"picture\""));
         out_.objects[index].picture = picture_index;
       }
     });
     attempt(index, [&] {
-      if (const auto v = j.find("pictureFit")) {
+      if (const auto& v = key[kPictureFit]) {
         if (!v->is_string() || (v->text() != "contain" && v->text() != "fill"))
           fail(here, "\"pictureFit\" must be \"contain\" or \"fill\"");
         out_.objects[index].picture_fill = v->text() == "fill";
       }
     });
     attempt(index, [&] {
-      if (const auto v = j.find("text")) {
+      if (const auto& v = key[kText]) {
         if (!v->is_string()) fail(here, "\"text\" must be a text");
         out_.objects[index].text = v->string();
       }
     });
     attempt(index, [&] {
-      if (const auto v = j.find("textSize")) {
+      if (const auto& v = key[kTextSize]) {
         if (!v->is_number() || v->number<double>() <= 0 || v->number<double>() > 1)
           fail(here, "\"textSize\" must be a number above 0 and at most 1");
         out_.objects[index].text_size = v->number<float>();
       }
     });
     attempt(index, [&] {
-      if (const auto v = j.find("button")) {
+      if (const auto& v = key[kButton]) {
         if (!v->is_array()) fail(here, "\"button\" must be a list of bindings (it may be empty)");
         out_.objects[index].button = true;
       }
     });
     attempt(index, [&] {
-      if (const auto v = j.find("behaviours"); v && !v->is_array())
+      if (const auto& v = key[kBehaviours]; v && !v->is_array())
         fail(here, "\"behaviours\" must be a list");
     });
-    if (const auto children = j.find("children")) {
+    if (const auto& children = key[kChildren]) {
       if (!children->is_array()) fail(here, "\"children\" must be a list");
       if (depth >= kMaxDepth && children->size() > 0)
         fail(here, "children nest deeper than " + std::to_string(kMaxDepth) + " levels");
       std::size_t i = 0;
       for (const Value child : children->items()) {
         attempt([&] {
-          collect(child, static_cast<std::int32_t>(index),
-                  out_.objects[index].place + ".children[" + std::to_string(i) + "]", depth + 1);
+          collect(child, static_cast<std::int32_t>(index), child_place(index, i), depth + 1);
         });
         ++i;
       }
     }
+  }
+
+  // "objects[0].children[1]" for the child `i` of the object `parent`.
+  [[nodiscard]] std::string child_place(std::uint32_t parent, std::size_t i) const {
+    static constexpr std::string_view kPart = ".children[";
+    const std::string& outer = out_.objects[parent].place;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+    std::string place;
+    place.reserve(outer.size() + kPart.size() + static_cast<std::size_t>(end - digits) + 1);
+    place += outer;
+    place += kPart;
+    place.append(digits, end);
+    place += ']';
+    return place;
   }
 
   Rect read_rect(const Value& v, const Place& here) const {
@@ -269,11 +310,11 @@ class Reader {
            "picture \"" + v.string() + "\" lies outside the content folder " + content_.string());
     if (path.problem == PicturePaths::Problem::missing)
       fail(here, "picture \"" + v.string() + "\" does not exist");
-    const auto [at, added] = pictures_by_path_.try_emplace(
-        path.path.native(), static_cast<std::int32_t>(out_.pictures.size()));
+    const auto [at, added] =
+        pictures_by_path_.try_emplace(path.path, static_cast<std::int32_t>(out_.pictures.size()));
     if (added) {
-      out_.pictures.push_back(path.path.native());
-      out_.picture_names.push_back(path.path.lexically_relative(content_).generic_string());
+      out_.pictures.push_back(path.path);
+      out_.picture_names.push_back(path.name);
     }
     picture_index_.emplace(v.text(), at->second);
     return at->second;
@@ -292,9 +333,8 @@ class Reader {
 
   // Pass two: behaviours and their fields.
   void behaviours(std::uint32_t index) {
-    const Value& j = sources_[index];
     // Not a list: already reported.
-    if (const auto list = j.find("behaviours"); list && list->is_array()) {
+    if (const auto& list = sources_[index].behaviours; list && list->is_array()) {
       std::size_t b = 0;
       for (const Value entry : list->items()) {
         attempt(index, [&] { behaviour(index, b, entry); });
@@ -334,9 +374,8 @@ class Reader {
 
   // Pass three: the button bindings.
   void bindings(std::uint32_t index) {
-    const Value& j = sources_[index];
     const Place here = object_place(index);
-    if (const auto list = j.find("button"); list && list->is_array()) {
+    if (const auto& list = sources_[index].button; list && list->is_array()) {
       std::size_t b = 0;
       for (const Value entry : list->items()) {
         attempt(index, [&] {
@@ -410,6 +449,12 @@ class Reader {
   struct Ids {
     std::uint32_t first = 0;  // the first object with the id
     std::uint32_t count = 0;  // how many have it
+    bool given = false;       // whether an object gives it as its "id"
+  };
+  // What passes two and three read of an object.
+  struct Source {
+    std::optional<Value> behaviours;
+    std::optional<Value> button;
   };
 
   const std::filesystem::path& file_;
@@ -421,23 +466,22 @@ class Reader {
   PicturePaths picture_paths_;
   std::unordered_map<std::string_view, std::int32_t> picture_index_;  // by the path as written
   std::unordered_map<std::string, std::int32_t> pictures_by_path_;    // by the path resolved
-  std::vector<Value> sources_;
+  std::vector<Source> sources_;
   // Scratch for the members and unknown keys of the object at hand.
   std::vector<Value::Member> members_;
   std::vector<std::string_view> unknown_;
   // Ids are views of the tree's texts, which outlive the reader.
   std::unordered_map<std::string_view, Ids> ids_;
-  std::unordered_set<std::string_view> explicit_ids_;
 };
 
 }  // namespace
 
-std::shared_ptr<const PreparedScene> prepare_scene_text(std::string_view text,
-                                                        const std::filesystem::path& file,
-                                                        std::string name,
-                                                        const ClassRegistry& classes,
-                                                        const std::filesystem::path& content) {
-  const scene_json::Document doc(text, file);
+namespace {
+
+std::shared_ptr<const PreparedScene> prepare(const scene_json::Document& doc,
+                                             const std::filesystem::path& file, std::string name,
+                                             const ClassRegistry& classes,
+                                             const std::filesystem::path& content) {
   auto scene = std::make_shared<PreparedScene>();
   scene->name = std::move(name);
   scene->file = file.string();
@@ -467,10 +511,25 @@ std::shared_ptr<const PreparedScene> prepare_scene_text(std::string_view text,
   return scene;
 }
 
+}  // namespace
+
+std::shared_ptr<const PreparedScene> prepare_scene_text(std::string_view text,
+                                                        const std::filesystem::path& file,
+                                                        std::string name,
+                                                        const ClassRegistry& classes,
+                                                        const std::filesystem::path& content) {
+  const scene_json::Document doc(text, file);
+  return prepare(doc, file, std::move(name), classes, content);
+}
+
 std::shared_ptr<const PreparedScene> prepare_scene(const std::filesystem::path& file,
                                                    std::string name, const ClassRegistry& classes,
                                                    const std::filesystem::path& content) {
-  return prepare_scene_text(scene_json::read_file(file), file, std::move(name), classes, content);
+  std::string text = scene_json::read_file(file);
+  const scene_json::Document doc(text, file, true);
+  // The document holds what it needs of the text.
+  std::string().swap(text);
+  return prepare(doc, file, std::move(name), classes, content);
 }
 
 }  // namespace zamrosa
