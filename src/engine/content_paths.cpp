@@ -41,6 +41,20 @@ PicturePaths::Found PicturePaths::find_slowly(std::string_view written) const {
   return found;
 }
 
+namespace {
+
+// "FOLDER/NAME", made in one piece.
+std::string joined(const std::string& folder, std::string_view name) {
+  std::string out;
+  out.reserve(folder.size() + 1 + name.size());
+  out += folder;
+  out += '/';
+  out += name;
+  return out;
+}
+
+}  // namespace
+
 void PicturePaths::list(Folder& folder) {
   // Past this many entries a look at each picture costs less.
   constexpr std::size_t kMostEntries = 4096;
@@ -94,8 +108,8 @@ PicturePaths::Found PicturePaths::find(std::string_view written) {
   if (!folder.inside) return find_slowly(written);
   if (folder.listed && !std::binary_search(folder.files.begin(), folder.files.end(), name))
     return find_slowly(written);
-  Found found{folder.path + '/' + std::string(name),
-              folder.name.empty() ? std::string(name) : folder.name + '/' + std::string(name)};
+  Found found{joined(folder.path, name),
+              folder.name.empty() ? std::string(name) : joined(folder.name, name)};
   struct stat status {};
   if (!folder.listed && (::lstat(found.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)))
     return find_slowly(written);

@@ -218,7 +218,11 @@ bool Value::pick(std::span<const std::string_view> keys, std::span<std::optional
                  std::vector<std::string_view>& unknown) const {
   unknown.clear();
   for (const auto [key, value] : object()) {
-    const auto at = std::find(keys.begin(), keys.end(), key);
+    // The first letter first: most keys differ there, and a call to compare
+    // texts costs more than the rest of the look.
+    const auto at = std::find_if(keys.begin(), keys.end(), [key](std::string_view k) {
+      return k.size() == key.size() && !k.empty() && k[0] == key[0] && k == key;
+    });
     if (at == keys.end())
       unknown.push_back(key);
     else
@@ -230,47 +234,18 @@ bool Value::pick(std::span<const std::string_view> keys, std::span<std::optional
   return false;
 }
 
-namespace {
-
-// One parser for each thread, kept from one document to the next: its
-// buffers grow to the largest text read (level1 needs some 5 MB of room, of
-// which it touches about 1 MB), and faulting those pages in afresh for every
-// scene cost more than the parsing itself.
-struct SharedParser {
-  simdjson::dom::parser parser;
-  bool busy = false;
-};
-thread_local SharedParser shared_parser;
-
-}  // namespace
-
-Document::Lease::Lease() {
-  if (shared_parser.busy) {
-    parser_ = &own_.emplace();
-  } else {
-    shared_parser.busy = true;
-    parser_ = &shared_parser.parser;
-  }
-}
-
-Document::Lease::~Lease() {
-  if (!own_) shared_parser.busy = false;
-}
-
 Document::Document(std::string_view text, const std::filesystem::path& file, bool padded) {
   // The parser's offsets are 32 bits wide.
   if (text.size() >= UINT32_MAX) throw SceneError(file.string() + ": too large to be a scene file");
-  auto parsed = lease_.parser().parse(text.data(), text.size(), !padded);
+  auto parsed = parser_.parse(text.data(), text.size(), !padded);
   if (parsed.error() == simdjson::SUCCESS) {
     root_ = parsed.value_unsafe();
     return;
   }
   Rewriter library;
   if (!json::sax_parse(text, &library)) bad_json(text, file, library.error_at, library.error);
-  // A parser of its own, deep enough for the text; the thread's keeps its depth.
-  auto& parser = rewritten_.emplace();
-  if (parser.allocate(library.out.size(), library.max_depth + 1) == simdjson::SUCCESS)
-    parsed = parser.parse(library.out);
+  if (parser_.allocate(library.out.size(), library.max_depth + 1) == simdjson::SUCCESS)
+    parsed = parser_.parse(library.out);
   if (parsed.error() != simdjson::SUCCESS)
     throw SceneError(file.string() + ": bad JSON: " + simdjson::error_message(parsed.error()));
   root_ = parsed.value_unsafe();

@@ -110,23 +110,7 @@ class Document {
   [[nodiscard]] Value root() const { return root_; }
 
  private:
-  // The thread's parser while this document has it; a parser of its own
-  // when another document of the thread has that one.
-  class Lease {
-   public:
-    Lease();
-    ~Lease();
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    simdjson::dom::parser& parser() { return *parser_; }
-
-   private:
-    simdjson::dom::parser* parser_;
-    std::optional<simdjson::dom::parser> own_;
-  };
-
-  Lease lease_;
-  std::optional<simdjson::dom::parser> rewritten_;
+  simdjson::dom::parser parser_;
   simdjson::dom::element root_;
 };
 

@@ -49,6 +49,58 @@ class Place {
   std::optional<std::size_t> index_;
 };
 
+// Objects by id: a table of views of the ids, open-addressed, so that
+// level1's 1,302 ids need no heap block each and no list of nodes to walk.
+class IdTable {
+ public:
+  struct Ids {
+    std::uint32_t first = 0;  // the first object with the id
+    std::uint32_t count = 0;  // how many have it
+    bool given = false;       // whether an object gives it as its "id"
+  };
+
+  // Valid until the next id is added.
+  Ids& operator[](std::string_view id) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    Slot& slot = slots_[slot_of(slots_, id, hash)];
+    if (!slot.taken) {
+      slot = {id, hash, {}, true};
+      ++used_;
+    }
+    return slot.ids;
+  }
+  [[nodiscard]] const Ids* find(std::string_view id) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[slot_of(slots_, id, std::hash<std::string_view>{}(id))];
+    return slot.taken ? &slot.ids : nullptr;
+  }
+
+ private:
+  struct Slot {
+    std::string_view id;
+    std::size_t hash = 0;  // of `id`, kept for growing
+    Ids ids;
+    bool taken = false;
+  };
+  // The slot of `id`, or the free one where it would go.
+  static std::size_t slot_of(const std::vector<Slot>& slots, std::string_view id,
+                             std::size_t hash) {
+    const std::size_t mask = slots.size() - 1;  // a power of two
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask)
+      if (!slots[i].taken || (slots[i].hash == hash && slots[i].id == id)) return i;
+  }
+  void grow() {
+    const std::vector<Slot> old =
+        std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, slots_.size() * 2)));
+    for (const Slot& slot : old)
+      if (slot.taken) slots_[slot_of(slots_, slot.id, slot.hash)] = slot;
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 // Objects nest at most this deep. The reader recurses, and every object keeps
 // its place in the file: without a limit a deep enough file overflows the
 // stack or takes memory growing with the square of its depth.
@@ -179,7 +231,7 @@ class Reader {
         id = v->text();
       }
     });
-    Ids& ids = ids_[id];
+    IdTable::Ids& ids = ids_[id];
     if (ids.count++ == 0) ids.first = index;
 
     // `o` may move as children are added: each step indexes afresh.
@@ -274,7 +326,8 @@ class Reader {
   }
 
   Color read_color(const Value& v, const Place& here) const {
-    const std::string bad = "\"color\" must be \"#rrggbb\" or \"#rrggbbaa\"";
+    // Made into a text only for a message.
+    const char* const bad = "\"color\" must be \"#rrggbb\" or \"#rrggbbaa\"";
     if (!v.is_string()) fail(here, bad);
     const std::string_view s = v.text();
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') fail(here, bad);
@@ -323,12 +376,12 @@ class Reader {
   std::uint32_t object_id(const Value& v, const Place& here) const {
     if (!v.is_string()) fail(here, "must name an object by its id");
     const std::string_view id = v.text();
-    auto it = ids_.find(id);
-    if (it == ids_.end()) fail(here, "no object with id \"" + std::string(id) + "\"");
-    if (it->second.count > 1)
-      fail(here, "\"" + std::string(id) + "\" names " + std::to_string(it->second.count) +
+    const IdTable::Ids* ids = ids_.find(id);
+    if (ids == nullptr) fail(here, "no object with id \"" + std::string(id) + "\"");
+    if (ids->count > 1)
+      fail(here, "\"" + std::string(id) + "\" names " + std::to_string(ids->count) +
                      " objects; give the one meant an \"id\"");
-    return it->second.first;
+    return ids->first;
   }
 
   // Pass two: behaviours and their fields.
@@ -446,11 +499,6 @@ class Reader {
     return b;
   }
 
-  struct Ids {
-    std::uint32_t first = 0;  // the first object with the id
-    std::uint32_t count = 0;  // how many have it
-    bool given = false;       // whether an object gives it as its "id"
-  };
   // What passes two and three read of an object.
   struct Source {
     std::optional<Value> behaviours;
@@ -470,8 +518,8 @@ class Reader {
   // Scratch for the members and unknown keys of the object at hand.
   std::vector<Value::Member> members_;
   std::vector<std::string_view> unknown_;
-  // Ids are views of the tree's texts, which outlive the reader.
-  std::unordered_map<std::string_view, Ids> ids_;
+  // Ids are views of the document's texts, which outlive the reader.
+  IdTable ids_;
 };
 
 }  // namespace
@@ -489,12 +537,13 @@ std::shared_ptr<const PreparedScene> prepare(const scene_json::Document& doc,
       content.empty() ? content_folder(file.parent_path().empty() ? "." : file.parent_path())
                       : content;
   const auto index_names = [&scene] {
-    scene->by_name.resize(scene->objects.size());
-    for (std::uint32_t i = 0; i < scene->by_name.size(); ++i) scene->by_name[i] = i;
-    std::stable_sort(scene->by_name.begin(), scene->by_name.end(),
-                     [&objects = scene->objects](std::uint32_t a, std::uint32_t b) {
-                       return objects[a].name < objects[b].name;
-                     });
+    // Names and indices side by side, so that sorting reads no object.
+    std::vector<std::pair<std::string_view, std::uint32_t>> names(scene->objects.size());
+    for (std::uint32_t i = 0; i < names.size(); ++i) names[i] = {scene->objects[i].name, i};
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    scene->by_name.resize(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) scene->by_name[i] = names[i].second;
   };
   Reader reader(file, classes, folder, *scene);
   try {
