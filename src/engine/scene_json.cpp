@@ -217,7 +217,8 @@ bool Value::only_keys(std::initializer_list<std::string_view> keys,
 bool Value::pick(std::span<const std::string_view> keys, std::span<std::optional<Value>> found,
                  std::vector<std::string_view>& unknown) const {
   unknown.clear();
-  for (const auto [key, value] : object()) {
+  for (const auto member : object()) {
+    const std::string_view key = member.key;
     // The first letter first: most keys differ there, and a call to compare
     // texts costs more than the rest of the look.
     const auto at = std::find_if(keys.begin(), keys.end(), [key](std::string_view k) {
@@ -226,7 +227,8 @@ bool Value::pick(std::span<const std::string_view> keys, std::span<std::optional
     if (at == keys.end())
       unknown.push_back(key);
     else
-      found[static_cast<std::size_t>(at - keys.begin())] = Value(value);  // the last of equal keys
+      found[static_cast<std::size_t>(at - keys.begin())] =
+          Value(member.value);  // the last of equal keys
   }
   if (unknown.empty()) return true;
   std::sort(unknown.begin(), unknown.end());

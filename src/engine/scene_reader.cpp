@@ -412,12 +412,12 @@ class Reader {
       const Place of_class(place, " (", info->name, ")");
       fields->members(members_);
       pb.fields.reserve(members_.size());
-      for (const auto& [name, field] : members_) {
+      for (const Value::Member& member : members_) {
         attempt(index, [&] {
-          const Place fplace(of_class, ", field \"", name, "\"");
-          const FieldInfo* f = info->find_field(name);
+          const Place fplace(of_class, ", field \"", member.key, "\"");
+          const FieldInfo* f = info->find_field(member.key);
           if (f == nullptr) fail(fplace, "class " + std::string(info->name) + " has no such field");
-          FieldValue value = field_value(*f, field, fplace);
+          FieldValue value = field_value(*f, member.value, fplace);
           // The list of behaviours does not grow while its fields are read.
           out_.objects[index].behaviours.back().fields.push_back({f, std::move(value)});
         });
