@@ -219,10 +219,14 @@ bool Value::pick(std::span<const std::string_view> keys, std::span<std::optional
   unknown.clear();
   for (const auto member : object()) {
     const std::string_view key = member.key;
-    // The first letter first: most keys differ there, and a call to compare
-    // texts costs more than the rest of the look.
+    // Compared here, letter by letter: keys are short and mostly differ in
+    // length or first letter, and a call to compare texts cost more than
+    // the rest of the look.
     const auto at = std::find_if(keys.begin(), keys.end(), [key](std::string_view k) {
-      return k.size() == key.size() && !k.empty() && k[0] == key[0] && k == key;
+      if (k.size() != key.size()) return false;
+      for (std::size_t i = 0; i < k.size(); ++i)
+        if (k[i] != key[i]) return false;
+      return true;
     });
     if (at == keys.end())
       unknown.push_back(key);

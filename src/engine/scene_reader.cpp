@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/content_paths.hpp"
@@ -213,7 +213,7 @@ class Reader {
 
     const auto index = static_cast<std::uint32_t>(out_.objects.size());
     PreparedObject& o = out_.objects.emplace_back();
-    o.name = name->string();
+    o.name = name->text();
     o.place = std::move(place);
     o.parent = parent;
     sources_.push_back({key[kBehaviours], key[kButton]});
@@ -263,7 +263,7 @@ class Reader {
     attempt(index, [&] {
       if (const auto& v = key[kText]) {
         if (!v->is_string()) fail(here, "\"text\" must be a text");
-        out_.objects[index].text = v->string();
+        out_.objects[index].text = v->text();
       }
     });
     attempt(index, [&] {
@@ -356,21 +356,33 @@ class Reader {
   // one resolved, so that the file drawn is the file checked.
   std::int32_t picture(const Value& v, const Place& here) {
     if (!v.is_string() || v.text().empty()) fail(here, "must be a picture path");
-    if (auto it = picture_index_.find(v.text()); it != picture_index_.end()) return it->second;
-    const PicturePaths::Found path = picture_paths_.find(v.text());
+    // Sorted lists rather than hash tables: a few hundred pictures, and a
+    // heap block for each entry cost more than the searching.
+    const auto written = std::lower_bound(
+        by_written_.begin(), by_written_.end(), v.text(),
+        [](const auto& entry, std::string_view text) { return entry.first < text; });
+    if (written != by_written_.end() && written->first == v.text()) return written->second;
+    PicturePaths::Found path = picture_paths_.find(v.text());
     if (path.problem == PicturePaths::Problem::outside)
       fail(here,
            "picture \"" + v.string() + "\" lies outside the content folder " + content_.string());
     if (path.problem == PicturePaths::Problem::missing)
       fail(here, "picture \"" + v.string() + "\" does not exist");
-    const auto [at, added] =
-        pictures_by_path_.try_emplace(path.path, static_cast<std::int32_t>(out_.pictures.size()));
-    if (added) {
-      out_.pictures.push_back(path.path);
-      out_.picture_names.push_back(path.name);
+    // Two paths as written may lead to one file.
+    const auto resolved = std::lower_bound(
+        by_path_.begin(), by_path_.end(), path.path,
+        [this](std::int32_t i, const std::string& p) { return out_.pictures[i] < p; });
+    std::int32_t index = 0;
+    if (resolved != by_path_.end() && out_.pictures[*resolved] == path.path) {
+      index = *resolved;
+    } else {
+      index = static_cast<std::int32_t>(out_.pictures.size());
+      by_path_.insert(resolved, index);
+      out_.pictures.push_back(std::move(path.path));
+      out_.picture_names.push_back(std::move(path.name));
     }
-    picture_index_.emplace(v.text(), at->second);
-    return at->second;
+    by_written_.insert(written, {v.text(), index});
+    return index;
   }
 
   std::uint32_t object_id(const Value& v, const Place& here) const {
@@ -512,8 +524,10 @@ class Reader {
   std::vector<std::string> problems_;
   std::vector<std::uint32_t> troubled_;  // objects a problem was found in
   PicturePaths picture_paths_;
-  std::unordered_map<std::string_view, std::int32_t> picture_index_;  // by the path as written
-  std::unordered_map<std::string, std::int32_t> pictures_by_path_;    // by the path resolved
+  // Pictures by the path as written (views of the document's texts) and by
+  // the path resolved (indices of out_.pictures), both sorted.
+  std::vector<std::pair<std::string_view, std::int32_t>> by_written_;
+  std::vector<std::int32_t> by_path_;
   std::vector<Source> sources_;
   // Scratch for the members and unknown keys of the object at hand.
   std::vector<Value::Member> members_;
@@ -537,11 +551,11 @@ std::shared_ptr<const PreparedScene> prepare(const scene_json::Document& doc,
       content.empty() ? content_folder(file.parent_path().empty() ? "." : file.parent_path())
                       : content;
   const auto index_names = [&scene] {
-    // Names and indices side by side, so that sorting reads no object.
+    // Names and indices side by side, so that sorting reads no object; equal
+    // names stay in scene order, as the pairs compare their indices next.
     std::vector<std::pair<std::string_view, std::uint32_t>> names(scene->objects.size());
     for (std::uint32_t i = 0; i < names.size(); ++i) names[i] = {scene->objects[i].name, i};
-    std::stable_sort(names.begin(), names.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(names.begin(), names.end());
     scene->by_name.resize(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) scene->by_name[i] = names[i].second;
   };
