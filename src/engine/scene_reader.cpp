@@ -551,13 +551,31 @@ std::shared_ptr<const PreparedScene> prepare(const scene_json::Document& doc,
       content.empty() ? content_folder(file.parent_path().empty() ? "." : file.parent_path())
                       : content;
   const auto index_names = [&scene] {
-    // Names and indices side by side, so that sorting reads no object; equal
-    // names stay in scene order, as the pairs compare their indices next.
-    std::vector<std::pair<std::string_view, std::uint32_t>> names(scene->objects.size());
-    for (std::uint32_t i = 0; i < names.size(); ++i) names[i] = {scene->objects[i].name, i};
+    // Names and indices side by side, so that sorting reads no object, each
+    // with its first eight letters as one number: most names differ there,
+    // and comparing numbers costs less than comparing texts. Equal names
+    // stay in scene order.
+    struct Name {
+      std::uint64_t start;
+      std::string_view text;
+      std::uint32_t index;
+      bool operator<(const Name& other) const {
+        if (start != other.start) return start < other.start;
+        if (text != other.text) return text < other.text;
+        return index < other.index;
+      }
+    };
+    std::vector<Name> names(scene->objects.size());
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+      const std::string_view text = scene->objects[i].name;
+      std::uint64_t start = 0;  // the letters as unsigned bytes, the first highest
+      for (std::size_t b = 0; b < 8; ++b)
+        start = start << 8 | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0U);
+      names[i] = {start, text, i};
+    }
     std::sort(names.begin(), names.end());
     scene->by_name.resize(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) scene->by_name[i] = names[i].second;
+    for (std::size_t i = 0; i < names.size(); ++i) scene->by_name[i] = names[i].index;
   };
   Reader reader(file, classes, folder, *scene);
   try {
