@@ -1,6 +1,8 @@
 // Reading and preparing the shipped "level1" scene from its file, and a scene
 // change from the menu to it, each beside a baseline measured in the same run.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <simdjson.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -61,7 +63,7 @@ void BM_ReadLevel1File(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLevel1File)->Unit(benchmark::kMicrosecond);
 
-// For reference: a generic JSON document tree of the same text, with no
+// For reference: the JSON library's document tree of the same text, with no
 // checking and no scene built.
 void BM_ParseLevel1Tree(benchmark::State& state) {
   const std::string text = read_text(kLevel1);
@@ -73,6 +75,20 @@ void BM_ParseLevel1Tree(benchmark::State& state) {
   report_allocations(state, before);
 }
 BENCHMARK(BM_ParseLevel1Tree)->Unit(benchmark::kMicrosecond);
+
+// For reference: the document the scene reader walks, the fast parser's, of
+// the same text with no checks and no scene built.
+void BM_ParseLevel1Document(benchmark::State& state) {
+  const std::string text = read_text(kLevel1);
+  const auto before = bench::allocations();
+  for (auto _ : state) {
+    simdjson::dom::parser parser;
+    auto root = parser.parse(text);
+    benchmark::DoNotOptimize(root);
+  }
+  report_allocations(state, before);
+}
+BENCHMARK(BM_ParseLevel1Document)->Unit(benchmark::kMicrosecond);
 
 // --- 3b. a scene change from the menu to level1 -----------------------------
 
@@ -151,4 +167,20 @@ BENCHMARK(BM_SceneChangeFloor)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace zamrosa
 
-BENCHMARK_MAIN();
+// glibc gives freed memory back to the system once enough of it lies at the
+// top of the heap, and whether it does so after each iteration of a
+// benchmark that frees a megabyte depends on the heap's layout left by
+// whatever ran before: preparing level1 measured 0.6 or 0.9 ms, the second
+// being the page faults of taking it back. Freed memory is kept, so that the
+// figures are the work measured; the first touch of fresh memory is the
+// start-up's to show (docs/performance.md, 4).
+int main(int argc, char** argv) {
+  constexpr int kKept = 256 << 20;
+  ::mallopt(M_TRIM_THRESHOLD, kKept);
+  ::mallopt(M_MMAP_THRESHOLD, kKept);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <string_view>
 
 #include "support.hpp"
 
@@ -217,6 +218,187 @@ TEST(SceneFile, EveryProblemIsToldAtOnce) {
                    "no object with id \"ghost\"",
             file + ": object \"c\" (objects[2]), button[0]: class exitbtn has no handler "
                    "\"nothing\""));
+  }
+}
+
+// Scene files are read by a fast parser, and text it refuses by the JSON
+// library, which has always said what a scene file means. What the library
+// reads and the fast parser does not is still read as the library reads it,
+// from the file and from text alike.
+struct ReadAlike {
+  const char* what;
+  std::string_view text;
+  const char* name;  // of objects[0]
+  float width;       // of its rectangle
+};
+
+using std::string_view_literals::operator""sv;
+
+const ReadAlike kReadAlike[] = {
+    {"a byte order mark", "\xEF\xBB\xBF{\"objects\": [{\"name\": \"a\"}]}"sv, "a", 1},
+    {"a whole number beyond 64 bits",
+     R"({"objects": [{"name": "a", "rect": [0, 0, 100000000000000000000, 1]}]})"sv, "a", 1e20F},
+    {"a NUL, after which nothing is read", "{\"objects\": [{\"name\": \"a\"}]}\0 not JSON"sv, "a",
+     1},
+    {"a repeated key, of which the last counts", R"({"objects": [{"name": "a", "name": "b"}]})"sv,
+     "b", 1},
+    {"escapes", R"({"objects": [{"name": "\u00e9\n\"", "rect": [0, 0, 5e-1, 1]}]})"sv, "\u00e9\n\"",
+     0.5F},
+};
+
+class ReadAsTheLibraryReads : public ::testing::TestWithParam<ReadAlike> {};
+
+TEST_P(ReadAsTheLibraryReads, FromTextAndFromTheFile) {
+  const ReadAlike& c = GetParam();
+  TempDir dir;
+  write_scenes(dir, {{"main", std::string(c.text)}});
+  const ClassRegistry classes = test_classes();
+  SceneLibrary library(dir.path(), classes);
+  const auto from_file = library.prepare(0);
+  const auto from_text = prepare_scene_text(c.text, dir.path() / "main.json", "main", classes);
+  for (const auto& scene : {from_file, from_text}) {
+    ASSERT_EQ(scene->objects.size(), 1U);
+    EXPECT_EQ(scene->objects[0].name, c.name);
+    EXPECT_EQ(scene->objects[0].rect.w, c.width);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadAsTheLibraryReads, ::testing::ValuesIn(kReadAlike),
+                         [](const auto& row) { return case_name(row.param.what); });
+
+// A whole number is one written without a fraction or an exponent, as the
+// JSON library tells them apart, however the text comes to be read.
+struct WholeNumber {
+  const char* what;
+  const char* written;
+  bool byte_order_mark;  // read through the JSON library first
+  int value;             // or 0 when refused
+  bool whole;
+};
+
+const WholeNumber kWholeNumbers[] = {
+    {"a whole number", "7", false, 7, true},
+    {"minus zero", "-0", false, 0, true},
+    {"a fraction", "2.0", false, 0, false},
+    {"a whole number through the library", "7", true, 7, true},
+    {"a fraction through the library", "2.0", true, 0, false},
+    {"a negative fraction through the library", "-0.0", true, 0, false},
+    {"an exponent through the library", "1e2", true, 0, false},
+    {"beyond 64 bits", "99999999999999999999", false, 0, false},
+};
+
+class WholeNumberField : public ::testing::TestWithParam<WholeNumber> {};
+
+TEST_P(WholeNumberField, IsTakenOrRefused) {
+  const WholeNumber& c = GetParam();
+  const std::string text =
+      std::string(c.byte_order_mark ? "\xEF\xBB\xBF" : "") +
+      R"({"objects": [{"name": "a", "behaviours": [{"class": "Recorder", "fields": {"delay_ms": )" +
+      c.written + "}}]}]}";
+  const ClassRegistry classes = test_classes();
+  try {
+    const auto scene =
+        prepare_scene_text(text, "main.json", "main", classes, std::filesystem::current_path());
+    ASSERT_TRUE(c.whole) << "accepted " << c.written;
+    const auto& fields = scene->objects.at(0).behaviours.at(0).fields;
+    ASSERT_EQ(fields.size(), 1U);
+    EXPECT_EQ(std::get<int>(fields[0].value), c.value);
+  } catch (const SceneError& e) {
+    EXPECT_FALSE(c.whole) << e.what();
+    EXPECT_THAT(e.what(), ::testing::EndsWith("field \"delay_ms\": must be a whole number"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, WholeNumberField, ::testing::ValuesIn(kWholeNumbers),
+                         [](const auto& row) { return case_name(row.param.what); });
+
+// Nesting deeper than the fast parser goes is JSON all the same: the reader,
+// not the JSON, refuses it.
+TEST(SceneFile, DeepNestingIsReadAndRefusedByTheReader) {
+  const std::string deep = std::string(3000, '[') + std::string(3000, ']');
+  const std::string text =
+      R"({"objects": [{"name": "a", "behaviours": [{"class": "First", "fields": {"pages": )" +
+      deep + "}}]}]}";
+  const ClassRegistry classes = test_classes();
+  try {
+    prepare_scene_text(text, "main.json", "main", classes, std::filesystem::current_path());
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    EXPECT_THAT(e.problems(),
+                ::testing::ElementsAre("main.json: object \"a\" (objects[0]), behaviours[0] "
+                                       "(First), field \"pages\"[0]: must name an object by its "
+                                       "id"));
+  }
+}
+
+// Bad JSON is told at the line and column of the last byte the JSON library
+// read, counted from 1, a tab as one.
+struct BadJson {
+  const char* what;
+  std::string_view text;
+  const char* start;  // of the message
+};
+
+const BadJson kBadJson[] = {
+    {"a comma too many", "{\"objects\": [\n  {\"name\": \"a\",,}\n]}",
+     "main.json:2:16: bad JSON: "},
+    {"an unknown escape", "{\"objects\": [\n\t{\"name\": \"a\\q\"}]}",
+     "main.json:2:14: bad JSON: "},
+    {"the end too early", "{\"objects\": [\n", "main.json:2:1: bad JSON: "},
+    {"a number too large", "{\"objects\": [{\"name\": \"a\", \"textSize\": 1e999}]}",
+     "main.json:1:44: bad JSON: "},
+    {"a lone surrogate", "{\"objects\": [{\"name\": \"\\udc00\"}]}", "main.json:1:29: bad JSON: "},
+    {"bytes that are not UTF-8", "{\"objects\": [{\"name\": \"\xC0\xAF\"}]}",
+     "main.json:1:24: bad JSON: "},
+};
+
+class BadJsonPlace : public ::testing::TestWithParam<BadJson> {};
+
+TEST_P(BadJsonPlace, IsItsLineAndColumn) {
+  const ClassRegistry classes = test_classes();
+  try {
+    prepare_scene_text(GetParam().text, "main.json", "main", classes,
+                       std::filesystem::current_path());
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    EXPECT_THAT(e.what(), ::testing::StartsWith(GetParam().start));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BadJsonPlace, ::testing::ValuesIn(kBadJson),
+                         [](const auto& row) { return case_name(row.param.what); });
+
+// Pictures are looked up in a listing of their folder; what the listing does
+// not settle (a link, a folder, no file) is looked at on its own.
+TEST(SceneFile, PicturesThroughLinksAndFoldersAreResolvedOneByOne) {
+  TempDir dir;
+  dir.write("content/assets/ok.png", "a picture");
+  dir.write("content/assets/pics/inner.png", "a picture in a folder");
+  ASSERT_EQ(::symlink("ok.png", (dir.path() / "content/assets/alias.png").c_str()), 0);
+  const auto scenes = dir.path() / "content" / "scenes";
+  dir.write("content/scenes/main.json", R"({"objects": [
+      {"name": "a", "picture": "../assets/ok.png"},
+      {"name": "b", "picture": "../assets/alias.png"},
+      {"name": "c", "picture": "../assets/pics/../pics/inner.png"}]})");
+  const ClassRegistry classes = test_classes();
+  const auto scene = prepare_scene(scenes / "main.json", "main", classes);
+  const auto assets = std::filesystem::canonical(dir.path() / "content" / "assets");
+  EXPECT_EQ(scene->pictures, (std::vector<std::string>{(assets / "ok.png").string(),
+                                                       (assets / "pics" / "inner.png").string()}));
+  EXPECT_EQ(scene->picture_names,
+            (std::vector<std::string>{"assets/ok.png", "assets/pics/inner.png"}));
+  ASSERT_EQ(scene->objects.size(), 3U);
+  EXPECT_EQ(scene->objects[0].picture, 0);
+  EXPECT_EQ(scene->objects[1].picture, 0);  // the link leads to the same file
+  EXPECT_EQ(scene->objects[2].picture, 1);
+
+  dir.write("content/scenes/main.json",
+            R"({"objects": [{"name": "a", "picture": "../assets/pics"}]})");
+  try {
+    prepare_scene(scenes / "main.json", "main", classes);
+    FAIL() << "a folder was taken for a picture";
+  } catch (const SceneError& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("picture \"../assets/pics\" does not exist"));
   }
 }
 

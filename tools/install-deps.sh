@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config python3            # build
   nlohmann-json3-dev libcli11-dev                     # scene and preferences files; the command line
+  libsimdjson-dev                                     # reading scene files fast
   libgtest-dev libgmock-dev libbenchmark-dev          # tests and benchmarks
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core  # the window host
   xvfb xdotool imagemagick                            # window tests under a virtual display

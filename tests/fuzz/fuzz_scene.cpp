@@ -3,9 +3,9 @@
 // A SceneError is the expected answer to bad input. Anything else escaping
 // (another exception type, a crash, a sanitizer report, a hang, a huge
 // allocation) is a finding. Beyond that, each input is checked against the
-// JSON library as an oracle, since the reader builds a JSON tree of its own
-// from the library's streaming reader (its order of members, its handling of
-// repeated keys, its numbers):
+// JSON library as an oracle, since the reader parses with another parser and
+// must still read what the library reads (its order of members, its handling
+// of repeated keys, its numbers):
 //
 //  - text the library refuses is refused as bad JSON, and text it reads is
 //    not called bad JSON;

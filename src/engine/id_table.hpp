@@ -1,0 +1,65 @@
+// Scene objects by id, for the scene reader.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zamrosa {
+
+// Objects by id: a table of views of the ids, open-addressed, so that
+// level1's 1,302 ids need no heap block each and no list of nodes to walk.
+class IdTable {
+ public:
+  struct Ids {
+    std::uint32_t first = 0;  // the first object with the id
+    std::uint32_t count = 0;  // how many have it
+    bool given = false;       // whether an object gives it as its "id"
+  };
+
+  // Valid until the next id is added.
+  Ids& operator[](std::string_view id) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    Slot& slot = slots_[slot_of(slots_, id, hash)];
+    if (!slot.taken) {
+      slot = {id, hash, {}, true};
+      ++used_;
+    }
+    return slot.ids;
+  }
+  [[nodiscard]] const Ids* find(std::string_view id) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[slot_of(slots_, id, std::hash<std::string_view>{}(id))];
+    return slot.taken ? &slot.ids : nullptr;
+  }
+
+ private:
+  struct Slot {
+    std::string_view id;
+    std::size_t hash = 0;  // of `id`, kept for growing
+    Ids ids;
+    bool taken = false;
+  };
+  // The slot of `id`, or the free one where it would go.
+  static std::size_t slot_of(const std::vector<Slot>& slots, std::string_view id,
+                             std::size_t hash) {
+    const std::size_t mask = slots.size() - 1;  // a power of two
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask)
+      if (!slots[i].taken || (slots[i].hash == hash && slots[i].id == id)) return i;
+  }
+  void grow() {
+    const std::vector<Slot> old =
+        std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, slots_.size() * 2)));
+    for (const Slot& slot : old)
+      if (slot.taken) slots_[slot_of(slots_, slot.id, slot.hash)] = slot;
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace zamrosa
