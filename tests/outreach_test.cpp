@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "outreach/notifications.hpp"
+#include "share_calls.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 const std::string kShareScene = scene(
@@ -41,24 +43,7 @@ class Share : public ::testing::Test {
 
 TEST_F(Share, APressMakesTheBridgeCallsInOrderAndOpensTheSheet) {
   h.press("sharebutton");
-  EXPECT_THAT(
-      java(),
-      ElementsAre(
-          "find-class android.content.Intent -> class#1",
-          "new-object android.content.Intent() -> #1",
-          "static-text android.content.Intent.ACTION_SEND -> \"android.intent.action.SEND\"",
-          "call-object #1.setAction(\"android.intent.action.SEND\") -> #1",
-          "call-object #1.setType(\"text/plain\") -> #1",
-          "static-text android.content.Intent.EXTRA_SUBJECT -> \"android.intent.extra.SUBJECT\"",
-          "call-object #1.putExtra(\"android.intent.extra.SUBJECT\", \"Zamrosa\") -> #1",
-          "static-text android.content.Intent.EXTRA_TEXT -> \"android.intent.extra.TEXT\"",
-          "call-object #1.putExtra(\"android.intent.extra.TEXT\", "
-          "\"Zamrosa\\n\\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons\") "
-          "-> #1",
-          "current-activity -> #2",
-          "call-static-object android.content.Intent.createChooser(#1, \"Share your high score\") "
-          "-> #3",
-          "call-void #2.startActivity(#3)"));
+  EXPECT_THAT(java(), ElementsAreArray(kCalls));
   const auto& sheet = h.host().java().sheet();
   ASSERT_TRUE(sheet.has_value());
   EXPECT_EQ(sheet->title, "Share your high score");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "jvm_support.hpp"
+#include "share_calls.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
@@ -14,25 +15,6 @@ using ::testing::ElementsAreArray;
 
 const std::string kShareScene = scene(
     {Obj("sharebutton").button(), Obj("sharer").with("SHAREIT", {{"shareButton", "sharebutton"}})});
-
-const std::string kText =
-    "Zamrosa\n\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons";
-
-// The twelve calls of one share, as the trace gives them.
-const std::vector<std::string> kCalls = {
-    "find-class android.content.Intent -> class#1",
-    "new-object android.content.Intent() -> #1",
-    "static-text android.content.Intent.ACTION_SEND -> \"android.intent.action.SEND\"",
-    "call-object #1.setAction(\"android.intent.action.SEND\") -> #1",
-    "call-object #1.setType(\"text/plain\") -> #1",
-    "static-text android.content.Intent.EXTRA_SUBJECT -> \"android.intent.extra.SUBJECT\"",
-    "call-object #1.putExtra(\"android.intent.extra.SUBJECT\", \"Zamrosa\") -> #1",
-    "static-text android.content.Intent.EXTRA_TEXT -> \"android.intent.extra.TEXT\"",
-    "call-object #1.putExtra(\"android.intent.extra.TEXT\", "
-    "\"Zamrosa\\n\\nhttps://store.example.com/store/apps/details?id=com.zamrosa.lessons\") -> #1",
-    "current-activity -> #2",
-    "call-static-object android.content.Intent.createChooser(#1, \"Share your high score\") -> #3",
-    "call-void #2.startActivity(#3)"};
 
 class JvmShare : public JvmTest {
  protected:
