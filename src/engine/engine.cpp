@@ -130,7 +130,6 @@ void Engine::stage_input() {
 }
 
 void Engine::stage_presses() {
-  if (presses_.empty()) return;
   // What a press changed is first seen by the per-frame calls of the next frame.
   late_calls_ran_ = true;
   presses_now_.swap(presses_);

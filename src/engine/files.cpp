@@ -31,13 +31,31 @@ std::filesystem::path beside(const std::filesystem::path& file, std::string_view
   return file.parent_path() / (name + std::string(suffix));
 }
 
-FileText read_whole_file(const std::filesystem::path& file) {
+FileText read_whole_file(const std::filesystem::path& file, std::size_t spare) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return {std::nullopt, errno_text()};
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read into a string of the file's size: a string stream grows by copies
+  // and copies once more at the end, and at start-up every page it touches
+  // is a page fault.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    text.reserve(static_cast<std::size_t>(size) + spare);
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  // Whatever is left (a file that grew, or one whose size cannot be told).
+  if (in.good() && in.peek() != std::ifstream::traits_type::eof()) {
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    text += rest.str();
+  }
   if (in.bad()) return {std::nullopt, errno_text()};
-  return {std::move(text).str(), {}};
+  text.reserve(text.size() + spare);
+  return {std::move(text), {}};
 }
 
 int SaveCalls::make_temp(std::string& path) { return ::mkostemp(path.data(), O_CLOEXEC); }

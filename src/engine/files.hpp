@@ -52,12 +52,13 @@ class UniqueFd {
 [[nodiscard]] std::filesystem::path beside(const std::filesystem::path& file,
                                            std::string_view suffix);
 
-// The whole of a file, or the reason it could not be read.
+// The whole of a file, or the reason it could not be read. `spare` bytes
+// more are reserved behind the text (a parser that reads past the end).
 struct FileText {
   std::optional<std::string> text;
   std::string error;  // set when `text` is not
 };
-[[nodiscard]] FileText read_whole_file(const std::filesystem::path& file);
+[[nodiscard]] FileText read_whole_file(const std::filesystem::path& file, std::size_t spare = 0);
 
 // The system calls an atomic write makes, one each, so that a test can log
 // their order or make one fail. Each returns what the system call returns

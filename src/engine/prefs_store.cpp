@@ -126,9 +126,7 @@ PrefsStore::PrefsStore(std::filesystem::path file, EventSink* events,
   load();
 }
 
-PrefsStore::~PrefsStore() {
-  if (lock_fd_ >= 0) ::close(lock_fd_);  // the lock goes with it
-}
+PrefsStore::~PrefsStore() = default;  // the lock goes with its descriptor
 
 std::filesystem::path PrefsStore::lock_file(const std::filesystem::path& file) {
   return beside(file, ".lock");
@@ -137,15 +135,14 @@ std::filesystem::path PrefsStore::lock_file(const std::filesystem::path& file) {
 void PrefsStore::lock() {
   const auto path = lock_file(*file_);
   // Never through a link, and never blocking on a pipe planted there.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == EACCES)
-    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
+  UniqueFd owned(
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  if (!owned && errno == EACCES)
+    owned.reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!owned) return;
+  const int fd = owned.get();
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return;
-  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
   // flock, not fcntl: a lock of each open file, so that two stores in one
   // process exclude each other as two processes do.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -153,7 +150,6 @@ void PrefsStore::lock() {
     std::optional<long> pid;
     std::array<char, 32> buffer{};
     const ssize_t n = ::pread(fd, buffer.data(), buffer.size() - 1, 0);
-    ::close(fd);
     if (!held) return;
     if (n > 0) {
       char* end = nullptr;
@@ -165,13 +161,13 @@ void PrefsStore::lock() {
   // Who holds it, for a second instance to name.
   const std::string pid = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
-  lock_fd_ = fd;
+  lock_fd_ = std::move(owned);
 }
 
 void PrefsStore::remove_stale_temps() const {
   // Only the lock's holder writes temporary files, so any there now were
   // left by a run that was killed inside a save.
-  if (lock_fd_ < 0) return;
+  if (!lock_fd_) return;
   const std::string stem = beside(*file_, kTempSuffix).filename().string();
   const std::string prefix = stem.substr(0, stem.size() - 6);
   std::error_code ec;
@@ -335,7 +331,7 @@ bool PrefsStore::save() {
   const auto dir = folder_of(file);
   if (!std::filesystem::create_directories(dir, ec) && ec)
     return fail("cannot make the folder " + dir.string() + " (" + ec.message() + ")");
-  if (lock_fd_ < 0) {
+  if (!lock_fd_) {
     // The folder was not there at start: the lock is taken now.
     try {
       lock();

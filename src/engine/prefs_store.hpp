@@ -103,7 +103,7 @@ class PrefsStore final : public Prefs {
   EventSink* events_;
   std::function<void(std::string_view)> log_line_;
   SaveCalls* calls_ = nullptr;
-  int lock_fd_ = -1;
+  UniqueFd lock_fd_;
   bool in_use_ = false;         // another store took the file first: nothing is saved
   bool aside_pending_ = false;  // the damaged file is still in place: no save may replace it
   std::string aside_error_;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/files.hpp"
 #include "engine/scene_file.hpp"
 
 namespace zamrosa::scene_json {
@@ -138,30 +139,9 @@ class Rewriter final : public nlohmann::json_sax<json> {
 }  // namespace
 
 std::string read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneError(file.string() + ": cannot be read");
-  // Read into a string of the file's size: a string stream grows by copies
-  // and copies once more at the end, and at start-up every page it touches
-  // is a page fault.
-  std::string text;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    text.reserve(static_cast<std::size_t>(size) + kPadding);
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), size);
-    text.resize(static_cast<std::size_t>(in.gcount()));
-  }
-  // Whatever is left (a file that grew, or one whose size cannot be told).
-  std::ostringstream rest;
-  if (in.good() && in.peek() != std::ifstream::traits_type::eof()) {
-    rest << in.rdbuf();
-    text += rest.str();
-  }
-  if (in.bad()) throw SceneError(file.string() + ": cannot be read");
-  text.reserve(text.size() + kPadding);
-  return text;
+  FileText read = read_whole_file(file, kPadding);
+  if (!read.text) throw SceneError(file.string() + ": cannot be read");
+  return std::move(*read.text);
 }
 
 json parse_list(std::string_view text, const std::filesystem::path& file) {
