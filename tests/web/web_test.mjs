@@ -1,0 +1,290 @@
+// The web build in headless Chromium at a phone's viewport with touch.
+//   node tests/web/web_test.mjs TEST [--zamrosa PATH] [--shots DIR]
+// TEST is one of:
+//   traces   every shipped scenario script gives the same trace and exit
+//            status in the page (?script=) as `zamrosa --headless --script`
+//   session  the home menu drawn, taps through to a finished lesson, its
+//            overlay unlocked, and still unlocked after a reload
+//   offline  after one visit the app opens with the server gone
+//   idle     an idle page runs no frames
+//   tabs     a second tab waits for the first, and starts with its progress
+// Points tapped are where the page says the objects are (rectOf), so the
+// taps are real touch events on the drawn buttons.
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  check, colourAt, events, Failed, launch, lineCount, phonePage, ready, SCRIPTS, serve, tap,
+  trace, waitColours, waitLine, waitRect,
+} from './browser.mjs';
+
+const args = process.argv.slice(2);
+const test = args[0];
+const option = (name) => {
+  const i = args.indexOf(name);
+  return i > 0 ? args[i + 1] : undefined;
+};
+const shots = option('--shots');
+const zamrosa = option('--zamrosa');
+
+// Colours of the shipped scenes and of the stand-ins (as tests/window has them).
+const CANVAS = '#eef3f0';
+const CARD = '#fbfaf6';
+const GREEN = '#3d7f73';
+const BANNER = '#fff4c2';
+const TAB = '#4f8a9b';
+const WHITE = '#ffffff';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function shot(page, name) {
+  if (!shots) return;
+  mkdirSync(shots, { recursive: true });
+  await page.screenshot({ path: join(shots, name) });
+}
+
+// After a tap that asks the ad hub for an ad (the veil for 61 frames, an
+// interstitial 9 frames in if one is loaded): the ad closed by a tap on its
+// close button if it came, and the veil gone.
+async function settle(page, after) {
+  const request = await waitLine(page, /^send alladscallings \w+$/, after);
+  const show = await waitLine(page, /^send fbinterstitial ShowInterstitial$/, request);
+  const answer = await waitLine(page, /^ad interstitial (show|create .*)$/, show);
+  if ((await trace(page))[answer].endsWith(' show')) {
+    await tap(page, 'ad close');
+    await waitLine(page, /^log Interstitial ad did close\.$/, answer);
+  }
+  await waitLine(page, /^gui$/, request);
+}
+
+// The home menu, drawn: its canvas, the welcome card and the test banner.
+async function homeMenu(page, name) {
+  await ready(page);
+  const menu = await waitLine(page, /^scene Menu 1$/);
+  await waitColours(page, [[[0.05, 0.95], CANVAS], [[0.1, 0.62], CARD], [[0.2, 0.01], BANNER]]);
+  if (name) await shot(page, name);
+  return menu;
+}
+
+// From the home menu to the lessons' selector: the welcome card closed,
+// Start, Lessons.
+async function toLessons(page, menu) {
+  await waitLine(page, /^log Interstitial ad loaded\.$/, menu); // so that Start brings one
+  let mark = (await lineCount(page)) - 1;
+  await tap(page, 'Close');
+  await waitColours(page, [[[0.2, 0.43], GREEN]]);
+  mark = (await lineCount(page)) - 1;
+  await tap(page, 'Start');
+  await waitLine(page, /^active Second panel on$/, mark);
+  await settle(page, mark);
+  mark = (await lineCount(page)) - 1;
+  await tap(page, 'Lessons');
+  return waitLine(page, /^scene level1 2$/, mark);
+}
+
+// The selector's panel `n`, by a tap on its tab.
+async function panel(page, n) {
+  const mark = (await lineCount(page)) - 1;
+  await tap(page, `Tab ${n}`);
+  await waitLine(page, new RegExp(`^active Panel ${n} on$`), mark);
+  await settle(page, mark);
+}
+
+const tests = {
+  async traces() {
+    check(zamrosa, '--zamrosa PATH is needed');
+    const scripts = readdirSync(SCRIPTS).filter((f) => f.endsWith('.script')).sort();
+    check(scripts.length > 0, `no scripts in ${SCRIPTS}`);
+    // Each plain, and the back key's also on Android, where it quits.
+    const runs = scripts.map((s) => ({ script: s, android: false }));
+    runs.push({ script: 'back_key.script', android: true });
+    const { browser, close } = await launch();
+    const server = await serve();
+    try {
+      const page = await phonePage(browser);
+      for (const { script, android } of runs) {
+        const flags = android ? ['--android'] : [];
+        const native = spawnSync(zamrosa, ['--headless', ...flags, '--script', join(SCRIPTS, script)],
+          { encoding: 'utf8', maxBuffer: 64 << 20 });
+        const expected = native.stdout.split('\n').filter((l) => l !== '');
+        await page.goto(`${server.url}index.html?script=${script}${android ? '&android' : ''}`);
+        await page.waitForFunction(() => window.zamrosaDone !== undefined, { timeout: 60000 });
+        const code = await page.evaluate(() => window.zamrosaDone);
+        const lines = await trace(page);
+        const label = `${script}${android ? ' (android)' : ''}`;
+        check(expected.length > 10, `${label}: the native run wrote only ${expected.length} lines`);
+        const first = expected.findIndex((l, i) => l !== lines[i]);
+        check(first < 0 && lines.length === expected.length,
+          `${label}: the page's trace differs at line ${first < 0 ? expected.length + 1 : first + 1}:\n` +
+          `  headless: ${expected[first] ?? '(end)'}\n  page:     ${lines[first] ?? '(end)'}`);
+        check(code === native.status, `${label}: the page ended with ${code}, headless with ${native.status}`);
+        console.log(`${label}: ${lines.length} lines alike, exit status ${code}`);
+      }
+    } finally {
+      await server.stop();
+      await close();
+    }
+  },
+
+  async session() {
+    const { browser, close } = await launch();
+    const server = await serve();
+    try {
+      const page = await phonePage(browser);
+      await page.goto(server.url);
+      const menu = await homeMenu(page, 'web-home-menu.png');
+      // Nothing stored yet: every lesson after the first is locked.
+      await toLessons(page, menu);
+      await waitColours(page, [[[0.02, 0.5], CANVAS], [[0.05, 0.17], TAB], [[0.2, 0.01], BANNER]]);
+      await shot(page, 'web-lessons.png');
+      // Nothing stored yet: the second lesson is locked.
+      await panel(page, 2);
+      check(await waitRect(page, 'Lock 1'), 'Lock 1 is not shown on a first visit');
+      await shot(page, 'web-lesson-locked.png');
+      await panel(page, 1);
+
+      // The first lesson, page by page to its end.
+      let mark = (await lineCount(page)) - 1;
+      await tap(page, 'Open First');
+      await waitLine(page, /^active First lesson on$/, mark);
+      await waitColours(page, [[[0.05, 0.12], WHITE], [[0.53, 0.77], GREEN]]);
+      await shot(page, 'web-lesson-page.png');
+      for (const next of [2, 3]) {
+        mark = (await lineCount(page)) - 1;
+        await tap(page, 'Next');
+        await waitLine(page, new RegExp(`^active First page ${next} on$`), mark);
+      }
+      mark = (await lineCount(page)) - 1;
+      await tap(page, 'Next');
+      await waitLine(page, /^pref Second 5$/, mark);
+      await waitLine(page, /^active Lock 1 off$/, mark);
+      await settle(page, mark);
+
+      // A reload: the stored key unlocks the overlay again, the next stays.
+      await page.reload();
+      const again = await homeMenu(page);
+      const levels2 = await toLessons(page, again);
+      await waitLine(page, /^active Lock 1 off$/, levels2);
+      await panel(page, 2);
+      check(await page.evaluate(() => window.zamrosa.rectOf('Lock 1')) === null,
+        'Lock 1 is drawn after the reload');
+      check(await waitRect(page, 'Open Second'), 'the second lesson is not drawn');
+      await shot(page, 'web-lessons-after-reload.png');
+      // The lesson after it was not finished: still locked.
+      await panel(page, 3);
+      check(await waitRect(page, 'Lock 2'), 'Lock 2 is not drawn');
+      const lines = events((await trace(page)).slice(levels2));
+      check(!lines.includes('active Lock 2 off'), 'Lock 2 was unlocked with no lesson finished');
+    } finally {
+      await server.stop();
+      await close();
+    }
+  },
+
+  async offline() {
+    const { browser, close } = await launch();
+    let server = await serve();
+    try {
+      const page = await phonePage(browser);
+      await page.goto(server.url);
+      await homeMenu(page);
+      // The service worker has every file once it controls the page.
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller)
+          await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r));
+      });
+      const url = server.url;
+      await server.stop();
+      server = null;
+      // Nothing answers at the address any more.
+      const gone = await page.evaluate((u) => fetch(`${u}missing-${Date.now()}`).then(() => false, () => true), url);
+      check(gone, 'the server still answers');
+      await page.reload();
+      await homeMenu(page, 'web-offline.png');
+      const drawn = await colourAt(page, 0.5, 0.2);
+      check(drawn !== '#000000', 'the offline page drew nothing where the logo is');
+    } finally {
+      if (server) await server.stop();
+      await close();
+    }
+  },
+
+  async idle() {
+    const { browser, close } = await launch();
+    const server = await serve();
+    try {
+      const page = await phonePage(browser);
+      await page.goto(server.url);
+      const menu = await homeMenu(page);
+      await waitLine(page, /^log Interstitial ad loaded\.$/, menu);
+      // Once the menu is settled, nothing is due: the count of frames run
+      // stands still however long the page stays open.
+      const frames = () => page.evaluate(() => window.zamrosa.frames);
+      let before = await frames();
+      for (let tries = 0; tries < 20; ++tries) {
+        await sleep(500);
+        const now = await frames();
+        if (now === before) break;
+        before = now;
+      }
+      await sleep(3000);
+      const after = await frames();
+      check(after === before, `the idle page ran ${after - before} frames in 3 s`);
+      // And a tap wakes it.
+      await tap(page, 'Close');
+      await page.waitForFunction((n) => window.zamrosa.frames > n, { timeout: 10000 }, after)
+        .catch(() => { throw new Failed('a tap ran no frame'); });
+    } finally {
+      await server.stop();
+      await close();
+    }
+  },
+
+  async tabs() {
+    const { browser, close } = await launch();
+    const server = await serve();
+    try {
+      const first = await phonePage(browser);
+      await first.goto(server.url);
+      const menu1 = await homeMenu(first);
+      const second = await phonePage(browser);
+      await second.goto(server.url);
+      await second.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 30000 });
+      check(!(await second.evaluate(() => window.zamrosa.ready)), 'the second tab started beside the first');
+      // The first tab stores a value; once it is closed the second starts with it.
+      await toLessons(first, menu1);
+      const mark = (await lineCount(first)) - 1;
+      await tap(first, 'Open First');
+      await waitLine(first, /^active First lesson on$/, mark);
+      for (const next of [2, 3]) {
+        await tap(first, 'Next');
+        await waitLine(first, new RegExp(`^active First page ${next} on$`), mark);
+      }
+      await tap(first, 'Next');
+      await waitLine(first, /^pref Second 5$/, mark);
+      await sleep(500); // the save reaches the browser's storage
+      await first.close();
+      const menu = await homeMenu(second);
+      const level = await toLessons(second, menu);
+      await waitLine(second, /^active Lock 1 off$/, level);
+      check(await second.evaluate(() => window.zamrosa.rectOf('Lock 1')) === null,
+        'the second tab did not start with the first one\'s progress');
+    } finally {
+      await server.stop();
+      await close();
+    }
+  },
+};
+
+if (!tests[test]) {
+  console.error(`usage: node tests/web/web_test.mjs ${Object.keys(tests).join('|')} [--zamrosa PATH] [--shots DIR]`);
+  process.exit(2);
+}
+try {
+  await tests[test]();
+  console.log(`web ${test}: passed`);
+} catch (e) {
+  console.error(`web ${test}: ${e instanceof Failed ? e.message : e.stack}`);
+  process.exit(1);
+}
