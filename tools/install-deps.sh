@@ -12,16 +12,25 @@ packages=(
   xvfb xdotool imagemagick                            # window tests under a virtual display
   clang libclang-rt-14-dev valgrind                   # fuzzing and memory checks
   default-jdk-headless                                # the JNI layer's Java classes and its JVM tests
+  emscripten chromium nodejs                          # the web build (tools/web.sh) and its tests in a browser
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The web tests drive Chromium with puppeteer-core from the npm registry
+# (it downloads no browser), into tests/web/node_modules.
+web_tests="$(dirname "$0")/../tests/web"
+if [ ! -f "$web_tests/node_modules/puppeteer-core/package.json" ]; then
+  echo "Installing puppeteer-core into tests/web"
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+fi

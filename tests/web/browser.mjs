@@ -99,14 +99,15 @@ export async function waitLine(page, pattern, after = -1, ms = WAIT_MS) {
     const re = new RegExp(src);
     const lines = window.zamrosaTrace;
     for (let i = from + 1; i < lines.length; ++i)
-      if (re.test(lines[i].slice(lines[i].indexOf(' ') + 1))) return i;
+      if (re.test(lines[i].slice(lines[i].indexOf(' ') + 1))) return i + 1; // never falsy
     return false;
-  }, { timeout: ms, polling: 50 }, source, after).catch(async () => {
+  }, { timeout: ms, polling: 50 }, source, after).catch(async (e) => {
+    if (!(e instanceof Error && e.name === 'TimeoutError')) throw e;
     const lines = await trace(page);
     throw new Failed(`no trace line /${source}/ after line ${after}; the last ones:\n` +
       lines.slice(Math.max(0, after - 5)).slice(-60).join('\n'));
   });
-  return handle.jsonValue();
+  return (await handle.jsonValue()) - 1;
 }
 
 export async function lineCount(page) {

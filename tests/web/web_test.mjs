@@ -7,6 +7,8 @@
 //            overlay unlocked, and still unlocked after a reload
 //   offline  after one visit the app opens with the server gone
 //   idle     an idle page runs no frames
+//   damaged  a damaged record in the browser's storage is reported, what it
+//            held kept, and written back whole
 //   tabs     a second tab waits for the first, and starts with its progress
 // Points tapped are where the page says the objects are (rectOf), so the
 // taps are real touch events on the drawn buttons.
@@ -131,7 +133,7 @@ const tests = {
     const server = await serve();
     try {
       const page = await phonePage(browser);
-      await page.goto(server.url);
+      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
       const menu = await homeMenu(page, 'web-home-menu.png');
       // Nothing stored yet: every lesson after the first is locked.
       await toLessons(page, menu);
@@ -161,7 +163,7 @@ const tests = {
       await settle(page, mark);
 
       // A reload: the stored key unlocks the overlay again, the next stays.
-      await page.reload();
+      await page.reload({ waitUntil: 'domcontentloaded' });
       const again = await homeMenu(page);
       const levels2 = await toLessons(page, again);
       await waitLine(page, /^active Lock 1 off$/, levels2);
@@ -186,7 +188,7 @@ const tests = {
     let server = await serve();
     try {
       const page = await phonePage(browser);
-      await page.goto(server.url);
+      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
       await homeMenu(page);
       // The service worker has every file once it controls the page.
       await page.evaluate(async () => {
@@ -200,7 +202,7 @@ const tests = {
       // Nothing answers at the address any more.
       const gone = await page.evaluate((u) => fetch(`${u}missing-${Date.now()}`).then(() => false, () => true), url);
       check(gone, 'the server still answers');
-      await page.reload();
+      await page.reload({ waitUntil: 'domcontentloaded' });
       await homeMenu(page, 'web-offline.png');
       const drawn = await colourAt(page, 0.5, 0.2);
       check(drawn !== '#000000', 'the offline page drew nothing where the logo is');
@@ -215,7 +217,7 @@ const tests = {
     const server = await serve();
     try {
       const page = await phonePage(browser);
-      await page.goto(server.url);
+      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
       const menu = await homeMenu(page);
       await waitLine(page, /^log Interstitial ad loaded\.$/, menu);
       // Once the menu is settled, nothing is due: the count of frames run
@@ -241,17 +243,65 @@ const tests = {
     }
   },
 
+  async damaged() {
+    const { browser, close } = await launch();
+    const server = await serve();
+    try {
+      // A first visit makes the preferences folder in the browser's storage.
+      let page = await phonePage(browser);
+      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+      await homeMenu(page);
+      await page.close();
+      // Its record cut short, as by a browser that died in a write: the one
+      // whole value in it is the first lesson finished.
+      page = await phonePage(browser);
+      await page.goto(`${server.url}manifest.webmanifest`);
+      await page.evaluate(() => new Promise((done, fail) => {
+        const open = indexedDB.open('/prefs', 21);
+        open.onerror = () => fail(open.error);
+        open.onsuccess = () => {
+          const write = open.result.transaction(['FILE_DATA'], 'readwrite');
+          write.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100600,
+            contents: new TextEncoder().encode('{"Second": 5, "Three": ') }, '/prefs/prefs.json');
+          write.oncomplete = () => done();
+          write.onerror = () => fail(write.error);
+        };
+      }));
+      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+      const menu = await homeMenu(page);
+      // Reported as the file store reports it, the value kept and the record set aside.
+      const report = await waitLine(page,
+        /^log preferences \/prefs\/prefs\.json .*; kept 1 value\(s\), the file as it was is saved as \/prefs\/prefs\.json\.damaged$/, -1);
+      check(report < menu, 'the damaged record was reported after the home menu opened');
+      const level = await toLessons(page, menu);
+      await waitLine(page, /^active Lock 1 off$/, level);
+      // Written back whole: the next visit reads it with nothing to report.
+      await page.reload({ waitUntil: 'domcontentloaded' });
+      const again = await homeMenu(page);
+      const lines = events((await trace(page)).slice(0, again + 1));
+      check(!lines.some((l) => l.startsWith('log preferences')),
+        `the record was reported again: ${lines.filter((l) => l.startsWith('log preferences'))}`);
+      const level2 = await toLessons(page, again);
+      await waitLine(page, /^active Lock 1 off$/, level2);
+    } finally {
+      await server.stop();
+      await close();
+    }
+  },
+
   async tabs() {
     const { browser, close } = await launch();
     const server = await serve();
     try {
       const first = await phonePage(browser);
-      await first.goto(server.url);
+      await first.goto(server.url, { waitUntil: 'domcontentloaded' });
       const menu1 = await homeMenu(first);
       const second = await phonePage(browser);
-      await second.goto(server.url);
+      await second.goto(server.url, { waitUntil: 'domcontentloaded' });
       await second.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 30000 });
       check(!(await second.evaluate(() => window.zamrosa.ready)), 'the second tab started beside the first');
+      // A page in the background gets no animation frames: the first comes back in front.
+      await first.bringToFront();
       // The first tab stores a value; once it is closed the second starts with it.
       await toLessons(first, menu1);
       const mark = (await lineCount(first)) - 1;
@@ -265,6 +315,7 @@ const tests = {
       await waitLine(first, /^pref Second 5$/, mark);
       await sleep(500); // the save reaches the browser's storage
       await first.close();
+      await second.bringToFront();
       const menu = await homeMenu(second);
       const level = await toLessons(second, menu);
       await waitLine(second, /^active Lock 1 off$/, level);
