@@ -35,7 +35,7 @@ out=build/web
 fetch_simdjson() {
   local version apt=$deps/apt
   version=$(dpkg-query -W -f='${Version}' libsimdjson-dev)
-  [ -f "$deps/simdjson/version" ] && [ "$(cat "$deps/simdjson/version")" = "$version" ] && return
+  [ -f "$deps/simdjson.version" ] && [ "$(cat "$deps/simdjson.version")" = "$version" ] && return
   echo "Fetching the simdjson $version source from the Debian archive"
   rm -rf "$apt" && mkdir -p "$apt/lists/partial" "$apt/parts" "$apt/source"
   # The machine's own Debian entries, for sources: no other repository.
@@ -59,7 +59,7 @@ fetch_simdjson() {
   [ -n "$tarball" ] || { echo "web.sh: the simdjson source could not be fetched" >&2; exit 1; }
   rm -rf "$deps/simdjson" && mkdir -p "$deps/simdjson"
   tar -xf "$tarball" -C "$deps/simdjson" --strip-components=2 --wildcards '*/singleheader/simdjson.*'
-  echo "$version" >"$deps/simdjson/version"
+  echo "$version" >"$deps/simdjson.version"
   rm -rf "$apt"
 }
 

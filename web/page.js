@@ -344,8 +344,12 @@
     }
     const name = mod.allocateUTF8(scriptName);
     const body = mod.allocateUTF8(text);
-    window.zamrosaDone = mod._zamrosa_run_script(name, body, params.has('android') ? 1 : 0,
-                                                 params.has('idle') ? 1 : 0);
+    const began = performance.now();
+    const code = mod._zamrosa_run_script(name, body, params.has('android') ? 1 : 0,
+                                         params.has('idle') ? 1 : 0);
+    // How long the script took to run, for the benchmark (bench/web.mjs).
+    window.zamrosaScriptMs = performance.now() - began;
+    window.zamrosaDone = code;
     mod._free(name);
     mod._free(body);
   }

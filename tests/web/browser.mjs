@@ -26,10 +26,11 @@ export function check(condition, message) {
   if (!condition) throw new Failed(message);
 }
 
-// The static server the app ships with, on a free port.
-export async function serve() {
+// The static server the app ships with, on a free port, with the shipped
+// scripts (or the folders given) beside the page.
+export async function serve(folders = [SCRIPTS]) {
   const child = spawn(process.execPath,
-    [join(ROOT, 'tools/web-serve.mjs'), WEB, '--port', '0', '--also', SCRIPTS],
+    [join(ROOT, 'tools/web-serve.mjs'), WEB, '--port', '0', ...folders.flatMap((f) => ['--also', f])],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((done, fail) => {
     let seen = '';

@@ -14,7 +14,8 @@
 // taps are real touch events on the drawn buttons.
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import {
   check, colourAt, events, Failed, launch, lineCount, phonePage, ready, SCRIPTS, serve, tap,
   trace, waitColours, waitLine, waitRect,
@@ -36,6 +37,9 @@ const GREEN = '#3d7f73';
 const BANNER = '#fff4c2';
 const TAB = '#4f8a9b';
 const WHITE = '#ffffff';
+
+// The scripts only these tests run.
+const OWN_SCRIPTS = join(dirname(fileURLToPath(import.meta.url)), 'scripts');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -97,16 +101,18 @@ const tests = {
     check(zamrosa, '--zamrosa PATH is needed');
     const scripts = readdirSync(SCRIPTS).filter((f) => f.endsWith('.script')).sort();
     check(scripts.length > 0, `no scripts in ${SCRIPTS}`);
-    // Each plain, and the back key's also on Android, where it quits.
-    const runs = scripts.map((s) => ({ script: s, android: false }));
-    runs.push({ script: 'back_key.script', android: true });
+    // Each plain, and the back key's also on Android, where it quits; and
+    // one with an error report, thrown and caught inside the engine.
+    const runs = scripts.map((s) => ({ script: s, folder: SCRIPTS, android: false }));
+    runs.push({ script: 'back_key.script', folder: SCRIPTS, android: true });
+    runs.push({ script: 'error_report.script', folder: OWN_SCRIPTS, android: false });
     const { browser, close } = await launch();
-    const server = await serve();
+    const server = await serve([SCRIPTS, OWN_SCRIPTS]);
     try {
       const page = await phonePage(browser);
-      for (const { script, android } of runs) {
+      for (const { script, folder, android } of runs) {
         const flags = android ? ['--android'] : [];
-        const native = spawnSync(zamrosa, ['--headless', ...flags, '--script', join(SCRIPTS, script)],
+        const native = spawnSync(zamrosa, ['--headless', ...flags, '--script', join(folder, script)],
           { encoding: 'utf8', maxBuffer: 64 << 20 });
         const expected = native.stdout.split('\n').filter((l) => l !== '');
         await page.goto(`${server.url}index.html?script=${script}${android ? '&android' : ''}`);

@@ -20,7 +20,10 @@ add_library(simdjson::simdjson ALIAS simdjson)
 
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# Exceptions are the engine's errors; libc++ 14's coroutines are its
-# experimental ones, which clang 14 warns of.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# Exceptions are the engine's errors, thrown as WebAssembly's own (the
+# browsers the page is for all have them): the JavaScript ones route every
+# call that may throw through JavaScript and made a frame several times
+# slower. libc++ 14's coroutines are its experimental ones, which clang 14
+# warns of.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
