@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"png at the limit", "a.png", png_header(2048, 2048), ""},
         PictureCase{"png over the limit", "a.png", png_header(2049, 2048),
                     "is 2049x2048 pixels; a PNG picture may have at most 4194304"},
+        // 65536 x 65536 is 2^32: a product in 32 bits would be 0.
+        PictureCase{"png whose pixels overflow 32 bits", "a.png", png_header(65536, 65536),
+                    "is 65536x65536 pixels"},
         PictureCase{"text named png", "a.png", "just some words, long enough to be read\n",
                     "is not a PNG picture"},
         PictureCase{"svg named png", "a.png", svg_path(3), "is not a PNG picture"},
