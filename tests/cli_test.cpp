@@ -14,6 +14,10 @@
 namespace zamrosa::test {
 namespace {
 
+// Whether this build has the window host, whose options and caption layout
+// some cases need.
+constexpr bool kWindowBuilt = ZAMROSA_WINDOW_BUILT;
+
 struct Outcome {
   int status = -1;
   std::string out;
@@ -108,6 +112,7 @@ struct BadRun {
   int status;
   const char* message;
   const char* prefs = nullptr;  // the text of a preferences file to start from
+  bool window = false;          // an option only a build with the window knows
   friend void PrintTo(const BadRun& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -115,6 +120,8 @@ class CliFailure : public Cli, public ::testing::WithParamInterface<BadRun> {};
 
 TEST_P(CliFailure, ExitsWithItsStatusAndAMessage) {
   const BadRun& c = GetParam();
+  if (c.window && !kWindowBuilt)
+    GTEST_SKIP() << "a build without the window knows no " << c.options;
   std::string options = c.options;
   if (c.prefs != nullptr) {
     dir.write("prefs.json", c.prefs);
@@ -175,13 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"fps with a sign", "--fps +30", "frames 1\n", 2, "--fps: must be"},
         // The window's options, headless.
         BadRun{"trace file headless", "--trace t.txt", "frames 1\n", 2,
-               "--headless excludes --trace"},
+               "--headless excludes --trace", nullptr, true},
         BadRun{"continuous headless", "--continuous", "frames 1\n", 2,
-               "--headless excludes --continuous"},
+               "--headless excludes --continuous", nullptr, true},
         BadRun{"ad failures headless", "--ad-failures 0.5", "frames 1\n", 2,
-               "--headless excludes --ad-failures"},
+               "--headless excludes --ad-failures", nullptr, true},
         BadRun{"ad failures not a number", "--ad-failures nan", "frames 1\n", 2,
-               "--ad-failures: must be a plain decimal number"},
+               "--ad-failures: must be a plain decimal number", nullptr, true},
         // Scripts that cannot be read whole.
         BadRun{"a line too long", "", "frames 1\nexpect log x", 2, "-:2: longer than 4096 bytes"},
         BadRun{"a quoted sender left open", "", "push message \"Alice\n", 2,
@@ -331,6 +338,7 @@ struct CheckCase {
   const char* finding;
   int status = 1;              // 1 for an error, 0 for a warning alone
   const char* name = nullptr;  // the case's name when not the fixture's
+  bool window = false;         // a rule that needs the window's caption layout
   friend void PrintTo(const CheckCase& c, std::ostream* os) {
     *os << (c.name != nullptr ? c.name : c.fixture);
   }
@@ -340,6 +348,8 @@ class Check : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(Check, EachKindOfFindingNamesFileAndPlaceAndExitsOne) {
   const CheckCase& c = GetParam();
+  if (c.window && !kWindowBuilt)
+    GTEST_SKIP() << "a build without the window lays out no captions to check";
   TempDir out;
   const auto dir = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "tests" / "check" / c.fixture;
   const Outcome r = zamrosa(out, "check " + dir.string(), "");
@@ -384,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"long_caption",
                   "object \"crowded\" (objects[4]): warning: the caption does not fit its "
                   "rectangle at 405x720",
-                  0},
+                  0, nullptr, true},
         CheckCase{"not_a_picture", "photo.png is not a PNG picture; the window draws nothing"},
         CheckCase{"costly_picture",
                   "poster.png is 10000x10000 pixels; a PNG picture may have at most 4194304 (it "
