@@ -2,6 +2,7 @@
 // the exit statuses, run as a user would run the command.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +35,8 @@ std::string slurp(const std::filesystem::path& file) {
 Outcome zamrosa(const TempDir& dir, const std::string& args, const std::string& script) {
   dir.write("script.txt", script);
   const auto d = dir.path().string();
-  const std::string command = std::string(ZAMROSA_BINARY) + " " + args + " < " + d +
+  // Bounded, so that a run that hangs is a failure rather than a stuck suite.
+  const std::string command = "timeout 60 " + std::string(ZAMROSA_BINARY) + " " + args + " < " + d +
                               "/script.txt > " + d + "/out.txt 2> " + d + "/err.txt";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir.path() / "out.txt"),
@@ -218,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ScriptSource {
   const char* what;
-  std::string file;  // "DIR" for the test's own folder
+  std::string file;  // "DIR" for the test's own folder, "FIFO" for a named pipe in it
   const char* message;
   friend void PrintTo(const ScriptSource& c, std::ostream* os) { *os << c.what; }
 };
@@ -227,7 +229,11 @@ class ScriptFile : public Cli, public ::testing::WithParamInterface<ScriptSource
 
 TEST_P(ScriptFile, ThatCannotBeReadWholeExitsWithTwoAndAMessage) {
   const ScriptSource& c = GetParam();
-  const std::string file = c.file == "DIR" ? dir.path().string() : c.file;
+  std::string file = c.file == "DIR" ? dir.path().string() : c.file;
+  if (c.file == "FIFO") {
+    file = (dir.path() / "pipe").string();
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  }
   const Outcome r = zamrosa(dir, "--headless --scenes " + dir.path().string() + " --script " + file,
                             "frames 1\n");
   EXPECT_EQ(r.status, 2) << r.err;
@@ -239,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, ScriptFile,
     ::testing::Values(ScriptSource{"a folder", "DIR", "is a folder, not a script"},
                       ScriptSource{"a device without end", "/dev/zero", "is not a regular file"},
+                      // Nobody writes to it: opened as a file, it would never open.
+                      ScriptSource{"a named pipe", "FIFO", "is not a regular file"},
                       ScriptSource{"a missing file", "/nonexistent/script",
                                    "cannot be read (No such file or directory)"}),
     [](const auto& row) { return case_name(row.param.what); });
