@@ -135,5 +135,19 @@ TEST(CacheTrim, WhatThisPaintDrewStaysUnlessAllGo) {
   EXPECT_EQ(freed, 4);
 }
 
+// Every caption at every size is a key of the caption-fit memo: however
+// many there are, it holds at most its bound, and the newest is there.
+TEST(CacheTrim, AMemoHoldsNoMoreThanItsBoundAndKeepsTheNewest) {
+  constexpr std::size_t kMost = 8;
+  BoundedMemo<int, int> memo(kMost);
+  for (int key = 0; key < 100; ++key) {
+    memo.add(key, key * key);
+    ASSERT_LE(memo.size(), kMost) << "after key " << key;
+    ASSERT_NE(memo.find(key), nullptr);
+    EXPECT_EQ(*memo.find(key), key * key);
+  }
+  EXPECT_EQ(memo.find(0), nullptr);
+}
+
 }  // namespace
 }  // namespace zamrosa::test
