@@ -77,8 +77,8 @@ try {
   console.log('| file | bytes | compressed |\n|---|---|---|');
   for (const [file, raw, packed] of sizes) console.log(`| ${file} | ${raw} | ${packed} |`);
   console.log(`| all | | ${total} (${(total / 1048576).toFixed(2)} MB) |\n`);
-  console.log(`per frame, ${frames} frames of a lesson page: page ${(web * 1000).toFixed(2)} µs, ` +
-    `native ${(native * 1000).toFixed(2)} µs, ratio ${(web / native).toFixed(2)}`);
+  console.log(`per frame, ${frames} frames of a lesson page: page ${(web * 1e6).toFixed(1)} ns, ` +
+    `native ${(native * 1e6).toFixed(1)} ns, ratio ${(web / native).toFixed(2)}`);
 } finally {
   await server.stop();
   await close();

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/window/ticks.hpp"
+
 namespace zamrosa {
 namespace {
 
-// The app clock: frame k at k/60 s, as the window's and a headless run's at
-// its default rate.
-constexpr int kFps = 60;
 // The push stand-in reports its token once the start scene's first two
 // frames have run, as the window's does: the hook that listens subscribes
 // before the first one.
@@ -20,16 +19,6 @@ constexpr double kDueSlack = 1e-9;
 // every frame it missed: past this many, the app clock stands still for the
 // time it was away, as an app in the background does.
 constexpr std::uint64_t kMostBehind = 30;
-
-double tick_time(std::uint64_t tick) { return static_cast<double>(tick) / kFps; }
-
-// The first tick at which something due at `due` is due.
-std::uint64_t first_tick_at(double due, double slack) {
-  std::uint64_t tick = due <= 0 ? 0 : static_cast<std::uint64_t>(std::ceil(due * kFps));
-  while (tick > 0 && due <= tick_time(tick - 1) + slack) --tick;
-  while (due > tick_time(tick) + slack) ++tick;
-  return tick;
-}
 
 }  // namespace
 
@@ -67,7 +56,8 @@ WebHost::WebHost(const WebOptions& options, SceneLibrary& library)
 double WebHost::step(double now) {
   if (engine_.quitting()) return -1;
   double app_now = now - origin_;
-  std::uint64_t clock_tick = static_cast<std::uint64_t>(std::floor(std::max(0.0, app_now) * kFps));
+  std::uint64_t clock_tick =
+      static_cast<std::uint64_t>(std::floor(std::max(0.0, app_now) * kTicksPerSecond));
   if (idle_) {
     // An input that woke the page takes the tick it came in.
     std::optional<std::uint64_t> due = first_due_tick();
