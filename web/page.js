@@ -281,14 +281,17 @@
       mod._zamrosa_pointer(1, x, y);
       wake();
     });
-    const release = (event) => {
+    canvas.addEventListener('pointerup', (event) => {
       if (!event.isPrimary) return;
-      const [x, y] = event.type === 'pointercancel' ? [-1, -1] : toCanvas(event);
+      const [x, y] = toCanvas(event);
       mod._zamrosa_pointer(0, x, y);
       wake();
-    };
-    canvas.addEventListener('pointerup', release);
-    canvas.addEventListener('pointercancel', release);
+    });
+    canvas.addEventListener('pointercancel', (event) => {
+      if (!event.isPrimary) return;
+      mod._zamrosa_pointer_cancel();
+      wake();
+    });
     window.addEventListener('resize', () => {
       const [w, h, ratio] = canvasSize();
       mod._zamrosa_resize(w, h, ratio);

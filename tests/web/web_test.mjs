@@ -4,7 +4,8 @@
 //   traces   every shipped scenario script gives the same trace and exit
 //            status in the page (?script=) as `zamrosa --headless --script`
 //   session  the home menu drawn, taps through to a finished lesson, its
-//            overlay unlocked, and still unlocked after a reload
+//            overlay unlocked, and still unlocked after a reload; then turned
+//            on its side
 //   offline  after one visit the app opens with the server gone
 //   idle     an idle page runs no frames
 //   damaged  a damaged record in the browser's storage is reported, what it
@@ -17,7 +18,7 @@ import { mkdirSync, readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  check, colourAt, events, Failed, launch, lineCount, phonePage, ready, SCRIPTS, serve, tap,
+  check, colourAt, events, Failed, launch, lineCount, PHONE, phonePage, ready, SCRIPTS, serve, tap,
   trace, waitColours, waitLine, waitRect,
 } from './browser.mjs';
 
@@ -183,6 +184,22 @@ const tests = {
       check(await waitRect(page, 'Lock 2'), 'Lock 2 is not drawn');
       const lines = events((await trace(page)).slice(levels2));
       check(!lines.includes('active Lock 2 off'), 'Lock 2 was unlocked with no lesson finished');
+
+      // Turned on its side: the app is told the new screen and draws it.
+      const upright = await waitRect(page, 'Lock 2');
+      await page.setViewport({ ...PHONE.viewport, width: PHONE.viewport.height,
+        height: PHONE.viewport.width });
+      await page.waitForFunction(() => {
+        const c = document.getElementById('app');
+        return c.width > c.height;
+      }, { timeout: 10000 }).catch(() => { throw new Failed('the canvas did not turn'); });
+      await page.waitForFunction((w) => window.zamrosa.rectOf('Lock 2')?.width > w,
+        { timeout: 10000 }, upright.width).catch(() => {
+        throw new Failed('Lock 2 is laid out as it was upright');
+      });
+      const lying = await waitRect(page, 'Lock 2');
+      check(lying.height < upright.height, `Lock 2 is ${lying.height} high on its side, ${upright.height} upright`);
+      await shot(page, 'web-landscape.png');
     } finally {
       await server.stop();
       await close();

@@ -59,6 +59,11 @@ class WebHost {
 
   // Inputs, in canvas pixels.
   void pointer(bool down, float x, float y);
+  // The browser took the pointer away (a scroll, a gesture): no tap.
+  void pointer_cancel() {
+    pressed_.reset();
+    redraw_ = true;
+  }
   void key_back(bool down);
   void resize(ScreenSize screen, float scale);
   void focus(bool visible);

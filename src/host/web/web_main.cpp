@@ -67,6 +67,9 @@ EMSCRIPTEN_KEEPALIVE double zamrosa_step(double now) {
 EMSCRIPTEN_KEEPALIVE void zamrosa_pointer(int down, float x, float y) {
   if (live != nullptr) live->host->pointer(down != 0, x, y);
 }
+EMSCRIPTEN_KEEPALIVE void zamrosa_pointer_cancel() {
+  if (live != nullptr) live->host->pointer_cancel();
+}
 EMSCRIPTEN_KEEPALIVE void zamrosa_key_back(int down) {
   if (live != nullptr) live->host->key_back(down != 0);
 }
