@@ -43,20 +43,28 @@
     return size * lineShare;
   }
 
-  // Lines broken at spaces to fit `width`, and at every line feed.
+  // Lines broken at spaces to fit `width`, and at every line feed; a word
+  // wider than a line (an address) is broken where it reaches the edge.
   function wrap(text, size, width) {
     ctx.font = `${size}px "${FONT}", sans-serif`;
+    const fits = (t) => ctx.measureText(t).width <= width;
     const lines = [];
     for (const paragraph of text.split('\n')) {
       let line = '';
-      for (const word of paragraph.split(' ')) {
+      for (let word of paragraph.split(' ')) {
         const tried = line ? `${line} ${word}` : word;
-        if (line && ctx.measureText(tried).width > width) {
-          lines.push(line);
-          line = word;
-        } else {
+        if (fits(tried)) {
           line = tried;
+          continue;
         }
+        if (line) lines.push(line);
+        while (word.length > 1 && !fits(word)) {
+          let cut = word.length - 1;
+          while (cut > 1 && !fits(word.slice(0, cut))) --cut;
+          lines.push(word.slice(0, cut));
+          word = word.slice(cut);
+        }
+        line = word;
       }
       lines.push(line);
     }

@@ -53,10 +53,11 @@ export async function serve(folders = [SCRIPTS]) {
 
 // Debian's Chromium, headless, with a profile of its own that nothing
 // outside the test reaches.
-export async function launch() {
+// `extra`: more flags for this browser.
+export async function launch(extra = []) {
   const profile = mkdtempSync(join(tmpdir(), 'zamrosa-chromium-'));
   const args = ['--headless=new', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`];
+    '--disable-sync', '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`, ...extra];
   // Chromium's sandbox refuses to run as root; anyone else keeps it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({

@@ -10,6 +10,8 @@
 //   idle     an idle page runs no frames
 //   damaged  a damaged record in the browser's storage is reported, what it
 //            held kept, and written back whole
+//   plain    on a plain (not secure) address, with no service worker, the
+//            app runs, draws its own share sheet and keeps its progress
 //   tabs     a second tab waits for the first, and starts with its progress
 // Points tapped are where the page says the objects are (rectOf), so the
 // taps are real touch events on the drawn buttons.
@@ -306,6 +308,58 @@ const tests = {
         `the record was reported again: ${lines.filter((l) => l.startsWith('log preferences'))}`);
       const level2 = await toLessons(page, again);
       await waitLine(page, /^active Lock 1 off$/, level2);
+    } finally {
+      await server.stop();
+      await close();
+    }
+  },
+
+  async plain() {
+    // A name that is not this machine's loopback address is a plain origin:
+    // no service worker, no locks, no share sheet of the browser's.
+    const { browser, close } = await launch(['--host-resolver-rules=MAP zamrosa.test 127.0.0.1']);
+    const server = await serve();
+    try {
+      const page = await phonePage(browser);
+      const url = server.url.replace('127.0.0.1', 'zamrosa.test');
+      await page.goto(url, { waitUntil: 'domcontentloaded' });
+      check(!(await page.evaluate(() => window.isSecureContext)), 'the address is a secure origin');
+      const menu = await homeMenu(page);
+      // The share sheet the page draws, closed by a tap on its Cancel.
+      await waitLine(page, /^log Interstitial ad loaded\.$/, menu);
+      await tap(page, 'Close');
+      await waitColours(page, [[[0.2, 0.43], GREEN]]);
+      let mark = (await lineCount(page)) - 1;
+      await tap(page, 'Share');
+      await waitLine(page, /^java call-void #\d+\.startActivity\(#\d+\)$/, mark);
+      await waitColours(page, [[[0.03, 0.75], WHITE], [[0.1, 0.9], GREEN]]);
+      await shot(page, 'web-share-sheet.png');
+      await tap(page, 'sheet close');
+      await waitLine(page, /^share dismiss$/, mark);
+      check(await page.evaluate(() => window.zamrosa.rectOf('sheet close')) === null,
+        'the sheet is still drawn');
+      // A lesson finished here is kept in the browser's storage all the same.
+      mark = (await lineCount(page)) - 1;
+      await tap(page, 'Start');
+      await waitLine(page, /^active Second panel on$/, mark);
+      await settle(page, mark);
+      mark = (await lineCount(page)) - 1;
+      await tap(page, 'Lessons');
+      await waitLine(page, /^scene level1 2$/, mark);
+      mark = (await lineCount(page)) - 1;
+      await tap(page, 'Open First');
+      await waitLine(page, /^active First lesson on$/, mark);
+      for (const next of [2, 3]) {
+        await tap(page, 'Next');
+        await waitLine(page, new RegExp(`^active First page ${next} on$`), mark);
+      }
+      await tap(page, 'Next');
+      await waitLine(page, /^pref Second 5$/, mark);
+      await settle(page, mark);
+      await page.reload({ waitUntil: 'domcontentloaded' });
+      const again = await homeMenu(page);
+      const level = await toLessons(page, again);
+      await waitLine(page, /^active Lock 1 off$/, level);
     } finally {
       await server.stop();
       await close();
