@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host/headless/script.hpp"
+#include "host/input_line.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
@@ -62,6 +63,17 @@ TEST(Recorder, WritesTheHostLinesThenEachInputAtItsFrame) {
   EXPECT_TRUE(script.lines[2].also);
 }
 
+std::string token_line(std::string_view token) {
+  return to_line(Input{input::PushToken{masked_token(token)}});
+}
+
+// The line the window records for a click on `button`, as the engine hands
+// the press to its recorder: none for a press that reaches no button.
+std::optional<std::string> press_line(Engine& engine, const ObjectRef& button) {
+  if (!engine.pressable(button)) return std::nullopt;
+  return to_line(Input{input::Press{engine.button_name(button).value_or(Target{}), button}});
+}
+
 TEST(Recorder, LinesForThePushClientKeepWhatTheTraceShowsOnly) {
   struct Case {
     std::string line;
@@ -71,9 +83,9 @@ TEST(Recorder, LinesForThePushClientKeepWhatTheTraceShowsOnly) {
       {token_line("0123456789abcdef0123456789abcdef01234567"),
        "push token xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx4567"},
       {token_line("short"), "push token xxxxx"},  // the log shows no tail of it either
-      {message_line("Alice"), "push message Alice"},
-      {message_line("Alice Smith"), "push message \"Alice Smith\""},
-      {message_line("\"x"), "push message \"\\\"x\""},
+      {to_line(Input{input::PushMessage{"Alice"}}), "push message Alice"},
+      {to_line(Input{input::PushMessage{"Alice Smith"}}), "push message \"Alice Smith\""},
+      {to_line(Input{input::PushMessage{"\"x"}}), "push message \"\\\"x\""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
 }
@@ -111,7 +123,7 @@ TEST(Recorder, NamesAPressSoThatTheRunnerFindsThatButton) {
     SCOPED_TRACE(c.line);
     Harness h(SceneTexts{{"buttons", kButtons}});
     h.frames(1);
-    const auto line = press_line(h.scene(), h.scene().ref(c.index));
+    const auto line = press_line(h.engine(), h.scene().ref(c.index));
     ASSERT_TRUE(line);
     EXPECT_EQ(*line, c.line);
     std::istringstream in(*line + "\n");
@@ -125,12 +137,13 @@ TEST(Recorder, APressThatDoesNothingIsNotRecordedAndOneNoLineNamesIsNoted) {
   Harness h(SceneTexts{{"buttons", kButtons}});
   h.frames(1);
   Scene& s = h.scene();
-  EXPECT_FALSE(press_line(s, s.ref(12)));  // no button
-  EXPECT_FALSE(press_line(s, s.ref(0)));   // not a button, and inactive
-  EXPECT_EQ(press_line(s, s.ref(10)), "# a press on \"go\" that no script line can name");
+  Engine& e = h.engine();
+  EXPECT_FALSE(press_line(e, s.ref(12)));  // no button
+  EXPECT_FALSE(press_line(e, s.ref(0)));   // not a button, and inactive
+  EXPECT_EQ(press_line(e, s.ref(10)), "# a press on \"go\" that no script line can name");
   const ObjectRef gone = s.ref(8);
   s.destroy(gone);
-  EXPECT_FALSE(press_line(s, gone));  // a dead handle
+  EXPECT_FALSE(press_line(e, gone));  // a dead handle
 }
 
 }  // namespace

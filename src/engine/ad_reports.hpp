@@ -5,13 +5,12 @@
 
 #include <string_view>
 
+#include "engine/ad_events.hpp"
 #include "platform/ads.hpp"
 
 namespace zamrosa {
 
 class Engine;
-
-enum class AdEvent { loaded, failed, impression, clicked, closed, activity_destroyed };
 
 // The app's side of one ad: who it belongs to and what to call.
 struct AdRecord {

@@ -1,6 +1,7 @@
 // The runtime: one current scene, run frame by frame in a fixed order (see
 // docs/engine.md), with delayed calls, tasks, scene loads and the error
-// dispatcher. Hosts drive it with run_frame() and feed it inputs with post().
+// dispatcher. Hosts drive it with run_frame(), hand it inputs with deliver()
+// and ask it what lies on screen with the scene queries.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/events.hpp"
+#include "engine/input.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/traced.hpp"
@@ -44,12 +46,10 @@ struct Draw {
 
 class Engine final : public Runtime, private SceneListener {
  public:
-  // `events` may be null. With `deterministic_loads` a background load takes
-  // over at the end of the frame after the one that asked for it (both
-  // hosts, so that a replay changes scene in the recorded frame); otherwise
-  // at the first frame boundary once it is ready.
-  Engine(SceneLibrary& scenes, EngineServices services, EventSink* events,
-         bool deterministic_loads);
+  // `events` may be null. A background load takes over at the end of the
+  // frame after the one that asked for it, so that a replay changes scene in
+  // the recorded frame.
+  Engine(SceneLibrary& scenes, EngineServices services, EventSink* events);
   ~Engine() override;
 
   // Opens scene index 0 as frame 0. Throws SceneError for a bad start scene.
@@ -60,12 +60,46 @@ class Engine final : public Runtime, private SceneListener {
   [[nodiscard]] std::uint64_t frame() const { return frame_; }
   [[nodiscard]] double now() const { return now_; }
 
-  // Queues an input (a key, focus, screen change, SDK callback or push
-  // event) for the input stage of the next frame.
+  // Hands the engine an input: a press or a call for the press stage of the
+  // next frame, anything else for its input stage (a service report may be
+  // taken by the host's services at once, see HostInputs). A press or call
+  // naming its target is resolved now; TargetError when that finds nothing
+  // to act on.
+  void deliver(const Input& in);
+  // Who carries out the inputs that reach the host's services, and who hears
+  // each input as it takes effect (both may be null).
+  void set_host_inputs(HostInputs* host) { host_inputs_ = host; }
+  void observe_inputs(InputObserver* observer) { observer_ = observer; }
+  [[nodiscard]] HostInputs* host_inputs() const { return host_inputs_; }
+
+  // Queues a report of an outside service that is not an Input (an SDK or
+  // push callback from a report queue) for the input stage of the next frame.
   void post(std::function<void()> input);
-  // Queues a press (a click, or a handler called as a bound button would be)
-  // for the press stage of the next frame, after the per-frame calls.
+  // Queues a press as a closure, for tests that act as a button would.
   void post_press(std::function<void()> press);
+
+  // Scene queries, for hosts (none of them reads the scene's tables).
+  struct Resolved {
+    ObjectRef object;
+    const ClassInfo* cls = nullptr;  // set for a bare @Class
+  };
+  // The object a target names in the current scene: active ones only unless
+  // `inactive_ok`. TargetError says why there is none.
+  [[nodiscard]] Resolved resolve(const Target& target, bool inactive_ok) const;
+  // The topmost active object under a point, in pixels of the screen as the
+  // app sees it, that shows anything (an empty holder is not there to be hit).
+  [[nodiscard]] std::optional<ObjectRef> object_at(float x, float y) const;
+  // Whether a click on `object` would reach a button: alive, active and
+  // carrying one.
+  [[nodiscard]] bool pressable(const ObjectRef& object) const;
+  // How a line names the pressable `button`: by its name when that finds
+  // it, else `@Class.field` or `@Class.field[i]` of the first active
+  // behaviour of a class that references it; none when nothing names it.
+  [[nodiscard]] std::optional<Target> button_name(const ObjectRef& button) const;
+  // The on-screen rectangle, in pixels, of the active object named `name`.
+  [[nodiscard]] std::optional<Rect> rect_of(std::string_view name) const;
+  // How many handlers `handler` a call on `resolved` would reach.
+  [[nodiscard]] int handlers_for(const Resolved& resolved, std::string_view handler) const;
 
   // Inputs, delivered from inside posted closures.
   void click(const ObjectRef& button);
@@ -86,6 +120,7 @@ class Engine final : public Runtime, private SceneListener {
   void guarded(const CallName& name, F&& fn);
 
   [[nodiscard]] Scene* scene() { return scene_.get(); }
+  [[nodiscard]] const Scene* scene() const { return scene_.get(); }
   [[nodiscard]] SceneLibrary& library() { return scenes_; }
   // What the last frame's GUI pass drew.
   [[nodiscard]] const std::vector<Draw>& draws() const { return last_draws_; }
@@ -204,7 +239,8 @@ class Engine final : public Runtime, private SceneListener {
   TracedJava java_;
   PushClient& push_;
   EventSink* events_;
-  bool deterministic_loads_;
+  HostInputs* host_inputs_ = nullptr;
+  InputObserver* observer_ = nullptr;
 
   std::unique_ptr<Scene> scene_;
   std::uint64_t frame_ = 0;
@@ -214,8 +250,18 @@ class Engine final : public Runtime, private SceneListener {
   // A delayed call or task step ran after this frame's per-frame calls.
   bool late_calls_ran_ = false;
 
-  std::vector<std::function<void()>> inputs_, inputs_now_;
-  std::vector<std::function<void()>> presses_, presses_now_;
+  // An input as data, with the object a press or call reaches and the
+  // class a bare @Class call is for; or a closure of a report queue.
+  struct Queued {
+    Input in;
+    ObjectRef object;
+    const ClassInfo* only = nullptr;
+    std::function<void()> closure;
+  };
+  void run_input(Queued& q);
+  void run_press(Queued& q);
+  std::vector<Queued> inputs_, inputs_now_;
+  std::vector<Queued> presses_, presses_now_;
   std::vector<Delayed> delayed_, due_now_;
   std::uint64_t delayed_seq_ = 0;
   std::vector<TaskEntry> tasks_;

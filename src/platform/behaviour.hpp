@@ -34,6 +34,11 @@ struct FieldInfo {
   std::string_view name;
   FieldKind kind;
   void* (*address)(Behaviour&);
+  // For a field that references objects (an object, a button, a list):
+  // entry `i` of it (0 but for a list; IndexError past a list's end), and
+  // how many entries it has. Null for the other kinds.
+  ObjectRef (*object_at)(Behaviour&, int) = nullptr;
+  int (*list_size)(Behaviour&) = nullptr;
 };
 
 // A field the class always uses, so that content leaving it unassigned is
@@ -229,8 +234,20 @@ template <auto Member>
 constexpr FieldInfo field(std::string_view name) {
   using M = detail::member_of<decltype(Member)>;
   using C = typename M::owner;
-  return {name, detail::kind_of<typename M::type>(),
-          [](Behaviour& b) -> void* { return &(static_cast<C&>(b).*Member); }};
+  using T = typename M::type;
+  FieldInfo f{name, detail::kind_of<T>(),
+              [](Behaviour& b) -> void* { return &(static_cast<C&>(b).*Member); }};
+  if constexpr (std::is_same_v<T, ObjectRef>) {
+    f.object_at = [](Behaviour& b, int) { return static_cast<C&>(b).*Member; };
+    f.list_size = [](Behaviour&) { return 1; };
+  } else if constexpr (std::is_same_v<T, ButtonRef>) {
+    f.object_at = [](Behaviour& b, int) { return (static_cast<C&>(b).*Member).object(); };
+    f.list_size = [](Behaviour&) { return 1; };
+  } else if constexpr (std::is_same_v<T, ObjectList>) {
+    f.object_at = [](Behaviour& b, int i) { return (static_cast<C&>(b).*Member).at(i); };
+    f.list_size = [](Behaviour& b) { return (static_cast<C&>(b).*Member).size(); };
+  }
+  return f;
 }
 
 template <class C>

@@ -20,37 +20,12 @@
 
 #include "engine/files.hpp"
 #include "host/headless/headless.hpp"
+#include "host/input_line.hpp"
 #include "host/standins/test_ads.hpp"
 #include "platform/errors.hpp"
 
 namespace zamrosa {
 namespace {
-
-std::vector<std::string> split(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-// The text after the first `n` words, without the space that separates them.
-std::string after_words(const std::string& text, std::size_t n) {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    at = text.find_first_not_of(" \t", at);
-    if (at == std::string::npos) return {};
-    at = text.find_first_of(" \t", at);
-    if (at == std::string::npos) return {};
-  }
-  return at + 1 <= text.size() ? text.substr(at + 1) : std::string();
-}
-
-std::optional<long long> integer(const std::string& word) {
-  long long value = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
-}
 
 std::optional<double> number(const std::string& word) {
   try {
@@ -63,122 +38,16 @@ std::optional<double> number(const std::string& word) {
   }
 }
 
-std::optional<Target> parse_target(const std::string& word) {
-  Target t;
-  if (word.empty()) return std::nullopt;
-  if (word[0] != '@') {
-    t.name = word;
-    return t;
-  }
-  t.by_class = true;
-  std::string rest = word.substr(1);
-  const auto dot = rest.find('.');
-  t.name = rest.substr(0, dot);
-  if (t.name.empty()) return std::nullopt;
-  if (dot == std::string::npos) return t;
-  std::string field = rest.substr(dot + 1);
-  if (const auto bracket = field.find('['); bracket != std::string::npos) {
-    if (field.back() != ']') return std::nullopt;
-    const auto index = integer(field.substr(bracket + 1, field.size() - bracket - 2));
-    if (!index || *index < 0 || *index > 1'000'000) return std::nullopt;
-    t.index = static_cast<int>(*index);
-    field = field.substr(0, bracket);
-  }
-  if (field.empty()) return std::nullopt;
-  t.field = field;
-  return t;
-}
+[[noreturn]] void raise_script_error(const std::string& message) { throw ScriptError(message); }
 
-// A "quoted text" with \" and \\ escapes.
-std::optional<std::string> parse_quoted(const std::string& text) {
-  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return std::nullopt;
-  std::string out;
-  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\\') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      c = text[++i];
-      if (c == 'n')
-        c = '\n';
-      else if (c != '"' && c != '\\')
-        return std::nullopt;
-    } else if (c == '"') {
-      return std::nullopt;
-    }
-    out += c;
-  }
-  return out;
-}
-
-// `ad KIND #N EVENT`: the ad the app made N-th (banners and interstitials
-// counted together).
-std::optional<std::uint32_t> ad_number(const std::string& word) {
-  if (word.size() < 2 || word[0] != '#') return std::nullopt;
-  const auto n = integer(word.substr(1));
-  if (!n || *n < 1 || *n > 1'000'000) return std::nullopt;
-  return static_cast<std::uint32_t>(*n);
-}
-
-// One line being read: its words, and how to say what is wrong with it.
-struct Line {
-  const std::string& script;
-  int number;
-  const std::string& text;
-  const std::vector<std::string>& w;
-  std::string_view usage;  // what the line's command needs, for a line that has not that
-
-  [[noreturn]] void bad(const std::string& problem) const {
-    throw ScriptError(script + ":" + std::to_string(number) + ": " + problem + ": " + text);
-  }
-  [[noreturn]] void bad_usage() const { bad(std::string(usage)); }
-
-  // The text after the first `n` words, spaces kept (texts, quoted or not).
-  [[nodiscard]] std::string after(std::size_t n) const { return after_words(text, n); }
-
-  [[nodiscard]] Target target(std::size_t at) const {
-    auto t = parse_target(w[at]);
-    if (!t) bad("bad target \"" + w[at] + "\"");
-    return std::move(*t);
-  }
-
-  // Word `at`, which must be one of `words`.
-  const std::string& one_of(std::size_t at, std::span<const std::string_view> words) const {
-    for (auto word : words)
-      if (w[at] == word) return w[at];
-    bad("unknown word \"" + w[at] + "\"");
-  }
-  const std::string& one_of(std::size_t at, std::initializer_list<std::string_view> words) const {
-    return one_of(at, std::span(words.begin(), words.size()));
-  }
-
-  [[nodiscard]] bool on_off(std::size_t at) const { return one_of(at, {"on", "off"}) == "on"; }
-
-  // A banner has the first four events; an interstitial all six.
-  [[nodiscard]] AdEvent ad_event(std::size_t at, bool banner) const {
-    static constexpr std::string_view kWords[] = {"loaded",  "failed", "impression",
-                                                  "clicked", "closed", "destroyed"};
-    return *ad_event_from_word(one_of(at, std::span(kWords).first(banner ? 4 : 6)));
-  }
-  [[nodiscard]] bool banner(std::size_t at) const {
-    return one_of(at, {"banner", "interstitial"}) == "banner";
-  }
-};
-
-// How many words a command takes after its own (or after `expect WHAT`),
-// and what it needs when a line gives another number of them.
-inline constexpr std::size_t kAny = SIZE_MAX;
-struct Arguments {
-  std::size_t least;
-  std::size_t most;
-  std::string_view usage;
-};
+using Line = LineWords;
+constexpr std::size_t kAny = kAnyWords;
 
 using commands::Command;
 using commands::Expect;
-using commands::Input;
 
 Command read_frames(const Line& l) {
-  const auto count = integer(l.w[1]);
+  const auto count = whole_number(l.w[1]);
   if (!count || *count < 0 || *count > 100'000'000) l.bad_usage();
   return commands::Frames{static_cast<int>(*count)};
 }
@@ -189,69 +58,9 @@ Command read_seconds(const Line& l) {
   return commands::Seconds{*seconds};
 }
 
-Command read_press(const Line& l) {
-  // `press "NAME"`: a name with spaces in it.
-  if (const std::string rest = l.after(1); rest.starts_with('"')) {
-    auto name = parse_quoted(rest);
-    if (!name || name->empty()) l.bad("needs a \"quoted name\" with \\\" and \\\\");
-    return Input{commands::Press{Target{std::move(*name), false, {}, std::nullopt}}};
-  }
-  if (l.w.size() != 2) l.bad_usage();
-  return Input{commands::Press{l.target(1)}};
-}
-
-Command read_call(const Line& l) { return Input{commands::Call{l.target(1), l.w[2]}}; }
-
-Command read_focus(const Line& l) { return Input{commands::Focus{l.on_off(1)}}; }
-
-Command read_key(const Line& l) {
-  if (l.w[1] != "back") l.bad_usage();
-  return Input{commands::BackKey{l.one_of(2, {"down", "up"}) == "down"}};
-}
-
-Command read_screen(const Line& l) {
-  const auto width = integer(l.w[1]);
-  const auto height = integer(l.w[2]);
-  if (!width || !height || *width <= 0 || *height <= 0 || *width > 100'000 || *height > 100'000)
-    l.bad_usage();
-  return Input{commands::Screen{{static_cast<int>(*width), static_cast<int>(*height)}}};
-}
-
-// `ad KIND EVENT [TEXT]`, or `ad KIND #N EVENT [TEXT]` for one given ad.
-Command read_ad(const Line& l) {
-  const auto n = l.w.size();
-  const auto number = ad_number(l.w[2]);
-  if (number && n < 4) l.bad("needs an event after the ad's number");
-  const std::size_t at = number ? 3 : 2;  // the event's word
-  const bool banner = l.banner(1);
-  const AdEvent event = l.ad_event(at, banner);
-  if (event != AdEvent::failed && n != at + 1) l.bad("takes no text after the event");
-  std::string error = event == AdEvent::failed ? l.after(at + 1) : std::string();
-  if (number) return Input{commands::NumberedAd{banner, *number, l.w[2], event, std::move(error)}};
-  return Input{commands::Ad{banner, event, std::move(error)}};
-}
-
-Command read_share(const Line& l) {
-  return Input{commands::Share{l.one_of(1, {"choose", "dismiss"}) == "choose"}};
-}
-
 Command read_java(const Line& l) {
   if (l.w[1] != "fail") l.bad_usage();
   return commands::JavaFail{l.w[2]};
-}
-
-Command read_push(const Line& l) {
-  const bool token = l.one_of(1, {"token", "message"}) == "token";
-  std::string rest = l.after(2);
-  if (token) return Input{commands::PushToken{std::move(rest)}};
-  // A quoted sender may be empty or blank, as a client's may.
-  if (rest.starts_with('"')) {
-    auto sender = parse_quoted(rest);
-    if (!sender) l.bad("the sender must be one word or a \"quoted text\"");
-    return Input{commands::PushMessage{std::move(*sender)}};
-  }
-  if (l.w.size() != 3) l.bad("needs one sender, or a \"quoted text\"");
-  return Input{commands::PushMessage{std::move(rest)}};
 }
 
 Expect read_expect_active(const Line& l) {
@@ -262,7 +71,7 @@ Expect read_expect_pref(const Line& l) {
   commands::ExpectPref pref{l.w[2], commands::NotStored{}};
   const std::string value = l.after(3);
   if (value == "none") return pref;
-  if (const auto n = integer(value)) {
+  if (const auto n = whole_number(value)) {
     pref.value = *n;
   } else if (auto text = parse_quoted(value)) {
     pref.value = std::move(*text);
@@ -278,7 +87,7 @@ Expect read_expect_url(const Line& l) { return commands::ExpectUrl{l.w[2]}; }
 Expect read_expect_quit(const Line&) { return commands::ExpectQuit{}; }
 
 Expect read_expect_errors(const Line& l) {
-  const auto count = integer(l.w[2]);
+  const auto count = whole_number(l.w[2]);
   if (!count) l.bad_usage();
   return commands::ExpectErrors{*count};
 }
@@ -325,36 +134,27 @@ Command read_expect(const Line& l) {
   return read_row(*row, l, 2);
 }
 
+// The lines that are no input; the input lines are host/input_line's.
 struct CommandRow {
   std::string_view word;
-  bool input;  // delivers an input, and so runs a frame (and may have `also` lines)
   Arguments arguments;
   Command (*read)(const Line&);
 };
 
 // clang-format off
 constexpr CommandRow kCommands[] = {
-//  word      input  arguments  usage                                           reader
-  {"frames",  false, {1, 1,    "needs a frame count"},                        read_frames},
-  {"seconds", false, {1, 1,    "needs a number of seconds"},                  read_seconds},
-  {"press",   true,  {1, kAny, "needs one target"},                           read_press},
-  {"call",    true,  {2, 2,    "needs a target and a handler"},               read_call},
-  {"focus",   true,  {1, 1,    "needs on or off"},                            read_focus},
-  {"key",     true,  {2, 2,    "needs back down or back up"},                 read_key},
-  {"screen",  true,  {2, 2,    "needs a width and a height in pixels"},       read_screen},
-  {"ad",      true,  {2, kAny, "needs banner or interstitial and an event"},  read_ad},
-  {"share",   true,  {1, 1,    "needs choose or dismiss"},                    read_share},
-  {"push",    true,  {1, kAny, "needs token or message"},                     read_push},
-  {"java",    false, {2, 2,    "needs fail NAME"},                            read_java},
-  {"expect",  false, {1, kAny, "needs what to expect"},                       read_expect},
+//  word      arguments  usage                           reader
+  {"frames",  {1, 1,    "needs a frame count"},        read_frames},
+  {"seconds", {1, 1,    "needs a number of seconds"},  read_seconds},
+  {"java",    {2, 2,    "needs fail NAME"},            read_java},
+  {"expect",  {1, kAny, "needs what to expect"},       read_expect},
 };
 // clang-format on
 
-// "(press, call, ...)": the input commands, in the table's order.
+// "(press, call, ...)": the input commands, in their table's order.
 std::string input_words() {
   std::string words;
-  for (const auto& row : kCommands)
-    if (row.input) words += (words.empty() ? "" : ", ") + std::string(row.word);
+  for (const auto& row : input_rows()) words += (words.empty() ? "" : ", ") + std::string(row.word);
   return "(" + words + ")";
 }
 
@@ -377,8 +177,8 @@ void read_host_line(ScriptHost& host, const Line& l, bool after_other_lines) {
   };
   if (what == "screen") {
     once(host.screen.has_value());
-    const auto width = n == 4 ? integer(w[2]) : std::nullopt;
-    const auto height = n == 4 ? integer(w[3]) : std::nullopt;
+    const auto width = n == 4 ? whole_number(w[2]) : std::nullopt;
+    const auto height = n == 4 ? whole_number(w[3]) : std::nullopt;
     if (!width || !height || *width <= 0 || *height <= 0 || *width > 100'000 || *height > 100'000)
       l.bad("needs a width and a height in pixels");
     host.screen = ScreenSize{static_cast<int>(*width), static_cast<int>(*height)};
@@ -388,7 +188,7 @@ void read_host_line(ScriptHost& host, const Line& l, bool after_other_lines) {
     on_off(host.editor);
   } else if (what == "fps") {
     once(host.fps.has_value());
-    const auto fps = n == 3 ? integer(w[2]) : std::nullopt;
+    const auto fps = n == 3 ? whole_number(w[2]) : std::nullopt;
     if (!fps || *fps < 1 || *fps > 1000) l.bad("needs a frame rate from 1 to 1000");
     host.fps = static_cast<int>(*fps);
   } else if (what == "pref") {
@@ -397,7 +197,7 @@ void read_host_line(ScriptHost& host, const Line& l, bool after_other_lines) {
       if (p.key == w[2]) l.bad("sets pref " + w[2] + " a second time");
     const std::string value = l.after(3);
     StoredPref pref{w[2], true, 0, {}};
-    if (const auto number = integer(value)) {
+    if (const auto number = whole_number(value)) {
       if (*number < INT_MIN || *number > INT_MAX) l.bad("the value does not fit a stored integer");
       pref.value = static_cast<int>(*number);
     } else if (auto quoted = parse_quoted(value)) {
@@ -443,153 +243,44 @@ class Runner {
     if (std::exchange(frame_due_, false)) host_.run_frame();
   }
 
-  // Delivers `input` in the input stage of one frame.
-  template <class F>
-  void deliver(F&& input) {
+  // Hands one input to the engine for the next frame; a target that finds
+  // nothing to act on ends the script.
+  void deliver(const Input& in) {
     if (stopped()) return;
-    engine().post(std::forward<F>(input));
-    frame_due_ = true;
-  }
-  // Delivers `press` in the press stage of one frame, as a button would.
-  template <class F>
-  void deliver_press(F&& press) {
-    if (stopped()) return;
-    engine().post_press(std::forward<F>(press));
-    frame_due_ = true;
-  }
-
-  // An SDK or push report: the services queue it for the input stage of
-  // the frame that runs next.
-  template <class F>
-  void arrive(F&& report) {
-    if (stopped()) return;
-    report();
-    frame_due_ = true;
-  }
-
-  struct Resolved {
-    ObjectRef object;
-    const ClassInfo* cls = nullptr;  // set for a bare @Class
-  };
-
-  Resolved resolve(const Target& t, bool inactive_ok) {
-    Scene& s = *engine().scene();
-    if (!t.by_class) {
-      auto found = inactive_ok ? s.find_any(t.name) : s.find(t.name);
-      if (!found)
-        fail_script("no " + std::string(inactive_ok ? "" : "active ") + "object named \"" + t.name +
-                    "\" in scene " + std::string(s.name()));
-      return {*found, nullptr};
+    try {
+      engine().deliver(in);
+    } catch (const TargetError& e) {
+      fail_script(e.what());
     }
-    for (auto& b : s.behaviours()) {
-      if (b.ended || b.behaviour->class_info().name != t.name || !s.active_in_hierarchy(b.object))
-        continue;
-      if (t.field.empty()) return {s.ref(b.object), &b.behaviour->class_info()};
-      const FieldInfo* f = b.behaviour->class_info().find_field(t.field);
-      if (f == nullptr) fail_script("class " + t.name + " has no field \"" + t.field + "\"");
-      void* at = f->address(*b.behaviour);
-      ObjectRef ref;
-      try {
-        switch (f->kind) {
-          case FieldKind::object:
-            ref = *static_cast<ObjectRef*>(at);
-            break;
-          case FieldKind::button:
-            ref = static_cast<ButtonRef*>(at)->object();
-            break;
-          case FieldKind::object_list:
-            if (!t.index) fail_script("field \"" + t.field + "\" is a list: give an [index]");
-            ref = static_cast<ObjectList*>(at)->at(*t.index);
-            break;
-          default:
-            fail_script("field \"" + t.field + "\" does not reference an object");
-        }
-      } catch (const NullReferenceError& e) {
-        fail_script("@" + t.name + "." + t.field + ": " + e.what());
-      } catch (const IndexError& e) {
-        fail_script("@" + t.name + "." + t.field + ": " + e.what());
-      }
-      if (!ref.valid()) fail_script("@" + t.name + "." + t.field + " is unassigned or destroyed");
-      return {ref, nullptr};
+    frame_due_ = true;
+  }
+
+  Engine::Resolved resolve(const Target& t, bool inactive_ok) {
+    try {
+      return engine().resolve(t, inactive_ok);
+    } catch (const TargetError& e) {
+      fail_script(e.what());
     }
-    fail_script("no active object carries " + t.name + " in scene " + std::string(s.name()));
   }
 
   void run(const commands::Frames& c) { host_.run_frames(c.count); }
   void run(const commands::Seconds& c) { host_.run_frames(host_.frames_for(c.seconds)); }
   void run(const commands::JavaFail& c) { host_.services().fail_next(c.name); }
 
-  void run(const Input& input) {
-    std::visit([this](const auto& command) { run(command); }, input);
-  }
-
-  void run(const commands::Press& c) {
-    if (stopped()) return;
-    const Resolved r = resolve(c.target, false);
-    if (!engine().scene()->object(r.object).prepared->button)
-      fail_script("object \"" + std::string(r.object.name()) + "\" has no button");
-    deliver_press([this, ref = r.object] { engine().click(ref); });
-  }
-
-  void run(const commands::Call& c) {
-    if (stopped()) return;
-    const Resolved r = resolve(c.target, false);
-    bool has = false;
-    for (auto slot : engine().scene()->object(r.object).behaviours) {
-      const ClassInfo& cls = engine().scene()->behaviours()[slot].behaviour->class_info();
-      has = has || ((r.cls == nullptr || &cls == r.cls) && cls.find_handler(c.handler) != nullptr);
+  void run(const Input& in) {
+    // An event for one given ad, as a recording names it, must name an ad
+    // of its kind that the app made.
+    if (const auto* c = std::get_if<commands::NumberedAd>(&in); c != nullptr) {
+      const HostServices& services = host_.services();
+      if (c->number > services.ads_made())
+        fail_script("the app has made " + std::to_string(services.ads_made()) + " ads, no " +
+                    c->number_word);
+      // An ad that has ended answers nothing, whatever its kind.
+      if (const auto is_banner = services.ad_is_banner(c->number);
+          is_banner && *is_banner != c->banner)
+        fail_script("ad " + c->number_word + " is " + (c->banner ? "an interstitial" : "a banner"));
     }
-    if (!has)
-      fail_script("nothing on \"" + std::string(r.object.name()) + "\" has a handler \"" +
-                  c.handler + "\"");
-    deliver_press(
-        [this, r, handler = c.handler] { engine().call_handler(r.object, r.cls, handler); });
-  }
-
-  void run(const commands::Focus& c) {
-    deliver([this, on = c.on] { engine().focus_changed(on); });
-  }
-
-  void run(const commands::BackKey& c) {
-    deliver([this, down = c.down] { host_.system().set_key(kEscapeKey, down); });
-  }
-
-  void run(const commands::Screen& c) {
-    deliver([this, size = c.size] {
-      host_.system().set_screen(size);
-      engine().screen_changed();
-    });
-  }
-
-  void run(const commands::Ad& c) {
-    arrive([&] { host_.services().ad_event(engine(), c.banner, c.event, c.error); });
-  }
-
-  // An event for one given ad, as a recording names it.
-  void run(const commands::NumberedAd& c) {
-    HostServices& services = host_.services();
-    if (c.number > services.ads_made())
-      fail_script("the app has made " + std::to_string(services.ads_made()) + " ads, no " +
-                  c.number_word);
-    // An ad that has ended answers nothing, whatever its kind.
-    if (const auto is_banner = services.ad_is_banner(c.number); is_banner && *is_banner != c.banner)
-      fail_script("ad " + c.number_word + " is " + (c.banner ? "an interstitial" : "a banner"));
-    arrive([&] { services.ad_event_to(engine(), c.number, c.event, c.error); });
-  }
-
-  void run(const commands::Share& c) {
-    deliver([this, choose = c.choose] {
-      engine().emit("share", choose ? "choose" : "dismiss");
-      host_.services().close_sheet();
-    });
-  }
-
-  void run(const commands::PushToken& c) {
-    arrive([&] { host_.services().push_token(engine(), {c.token}); });
-  }
-
-  void run(const commands::PushMessage& c) {
-    arrive([&] { host_.services().push_message(engine(), {c.sender, {}}); });
+    deliver(in);
   }
 
   void run(const Expect& expect) {
@@ -597,7 +288,7 @@ class Runner {
   }
 
   void check(const commands::ExpectActive& e) {
-    const Resolved r = resolve(e.target, true);
+    const Engine::Resolved r = resolve(e.target, true);
     const bool active = r.object.active_self();
     if (active != e.active)
       fail_expect("\"" + std::string(r.object.name()) + "\" is " +
@@ -706,23 +397,22 @@ Script read_script(std::istream& in, std::string name) {
     if (first == std::string::npos || text[first] == '#') continue;
     text = text.substr(first);
     // `also LINE` puts LINE's input into the frame of the input line before.
-    const auto leading = split(text);
+    const auto leading = split_words(text);
     const bool also = !leading.empty() && leading.front() == "also";
     if (also) {
       text = after_words(text, 1);
       text.erase(0, text.find_first_not_of(" \t"));
-      if (split(text).empty())
+      if (split_words(text).empty())
         throw ScriptError(where() + "also needs an input line after it: also");
     }
-    const std::vector<std::string> words = split(text);
+    const std::vector<std::string> words = split_words(text);
     // Words are also split at other white space (a vertical tab, a form
     // feed, another carriage return): a line of only that is blank too.
     if (words.empty()) continue;
-    Line line{script.name, line_number, text, words, {}};
+    Line line{script.name, line_number, text, words, {}, &raise_script_error};
     const std::string& cmd = words[0];
-    const CommandRow* row = find_row(kCommands, cmd);
-    if (also && (row == nullptr || !row->input))
-      line.bad("also goes with an input line " + input_words());
+    const InputRow* input_row = find_input_row(cmd);
+    if (also && input_row == nullptr) line.bad("also goes with an input line " + input_words());
     if (also &&
         (script.lines.empty() || !std::holds_alternative<Input>(script.lines.back().command)))
       line.bad("also needs an input line, or another also line, just before it");
@@ -730,6 +420,11 @@ Script read_script(std::istream& in, std::string name) {
       read_host_line(script.host, line, !script.lines.empty());
       continue;
     }
+    if (input_row != nullptr) {
+      script.lines.push_back({line_number, text, also, read_input(*input_row, line)});
+      continue;
+    }
+    const CommandRow* row = find_row(kCommands, cmd);
     if (row == nullptr) line.bad("unknown command \"" + cmd + "\"");
     script.lines.push_back({line_number, text, also, read_row(*row, line, 1)});
   }

@@ -6,25 +6,6 @@
 #include "engine/engine.hpp"
 
 namespace zamrosa {
-namespace {
-constexpr std::pair<AdEvent, std::string_view> kEventWords[] = {
-    {AdEvent::loaded, "loaded"},         {AdEvent::failed, "failed"},
-    {AdEvent::impression, "impression"}, {AdEvent::clicked, "clicked"},
-    {AdEvent::closed, "closed"},         {AdEvent::activity_destroyed, "destroyed"}};
-}  // namespace
-
-std::string_view ad_event_word(AdEvent event) {
-  for (const auto& [e, word] : kEventWords)
-    if (e == event) return word;
-  return {};
-}
-
-std::optional<AdEvent> ad_event_from_word(std::string_view word) {
-  for (const auto& [e, w] : kEventWords)
-    if (w == word) return e;
-  return std::nullopt;
-}
-
 TestAd* TestAdNetwork::find(AdHandle ad) {
   // In the order made; ads that have ended are gone from the list.
   const auto it =

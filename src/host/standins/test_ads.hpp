@@ -14,10 +14,6 @@ namespace zamrosa {
 
 class Engine;
 
-// The word a script line gives each event ("destroyed" for the activity).
-std::string_view ad_event_word(AdEvent event);
-std::optional<AdEvent> ad_event_from_word(std::string_view word);
-
 struct TestAd : AdRecord {
   AdHandle handle;
   std::string placement;

@@ -189,13 +189,13 @@ class WindowEvents final : public EventSink {
 
 // What a press landed on: a part of a stand-in, or a scene object (of the
 // scene that was current then).
-struct Target {
+struct Hit {
   Part part = Part::scene;
   std::optional<ObjectRef> object;  // handles of an earlier scene are dead
-  bool operator==(const Target&) const = default;
+  bool operator==(const Hit&) const = default;
 };
 
-class WindowHost {
+class WindowHost final : private HostInputs {
  public:
   // `library` has been checked (every scene prepared).
   WindowHost(const WindowOptions& options, SceneLibrary& library, SDL_Window* window,
@@ -216,7 +216,9 @@ class WindowHost {
   void wait_until(std::uint64_t tick);
   void idle(std::optional<std::uint64_t> due);
   void paint();
-  void record(const std::string& line);
+  // HostInputs, after the stand-ins' own: the keys and the screen are the
+  // window system's, push the desktop client's.
+  std::optional<Input> apply(Engine& engine, const Input& in) override;
   void take_push_messages();
   void post_push();
 
@@ -224,9 +226,8 @@ class WindowHost {
   void window_event(const SDL_WindowEvent& event);
   void key(const SDL_KeyboardEvent& event, bool down);
   void screen_resized();
-  [[nodiscard]] Target target_at(int x, int y);
-  [[nodiscard]] std::optional<ObjectRef> scene_object_at(float fx, float fy);
-  void activate(const Target& target);
+  [[nodiscard]] Hit target_at(int x, int y);
+  void activate(const Hit& target);
 
   WindowOptions options_;
   SDL_Window* window_;
@@ -254,7 +255,7 @@ class WindowHost {
   std::vector<std::string> held_messages_;  // arrived before the app listens
 
   ScreenSize posted_screen_;
-  std::optional<Target> pressed_;
+  std::optional<Hit> pressed_;
   bool escape_to_app_ = false;
   bool closing_ = false;
   bool redraw_ = true;
@@ -272,8 +273,8 @@ WindowHost::WindowHost(const WindowOptions& options, SceneLibrary& library, SDL_
       prefs_(make_prefs()),
       // Loads take over at a set frame, as headless, so that a replay
       // changes scene in the same frame.
-      engine_(library, engine_services(system_, prefs_, desktop_.services), &events_, true),
-      standins_(engine_, desktop_.ads, desktop_.java, options.ad_failure_share),
+      engine_(library, engine_services(system_, prefs_, desktop_.services), &events_),
+      standins_(engine_, desktop_.ads, desktop_.java, options.ad_failure_share, this),
       painter_(renderer, ZAMROSA_FONT_FILE),
       wake_event_(SDL_RegisterEvents(1)),
       posted_screen_(system_.screen()) {
@@ -286,7 +287,8 @@ WindowHost::WindowHost(const WindowOptions& options, SceneLibrary& library, SDL_
       start.notes.push_back("recorded with --scenes " + options.scenes.string() +
                             ": replay it with the same");
     recorder_ = std::make_unique<Recorder>(options.record_file, start);
-    standins_.record_to(recorder_.get());
+    // The one place the window records: what the engine delivers, as it does.
+    engine_.observe_inputs(recorder_.get());
   }
   open_push();
 }
@@ -441,16 +443,23 @@ void WindowHost::idle(std::optional<std::uint64_t> due) {
 void WindowHost::paint() {
   // A button held down is shaded; anything else pressed is not.
   std::optional<std::uint32_t> pressed;
-  if (pressed_ && pressed_->object && engine_.scene()->valid(*pressed_->object) &&
-      engine_.scene()->object_at(pressed_->object->index()).prepared->button)
+  if (pressed_ && pressed_->object && engine_.pressable(*pressed_->object))
     pressed = pressed_->object->index();
   painter_.paint(engine_, standins_, pressed);
   redraw_ = painter_.behind();  // a paint that ran out of time goes on at once
   last_present_ = clock_.now();
 }
 
-void WindowHost::record(const std::string& line) {
-  if (recorder_) recorder_->input(line);
+std::optional<Input> WindowHost::apply(Engine& engine, const Input& in) {
+  if (const auto* key = std::get_if<input::BackKey>(&in)) {
+    system_.set_key(kEscapeKey, key->down);
+    return in;
+  }
+  if (const auto* screen = std::get_if<input::Screen>(&in)) {
+    system_.set_screen(screen->size);
+    return in;
+  }
+  return desktop_.services.apply(engine, in);
 }
 
 void WindowHost::take_push_messages() {
@@ -462,17 +471,10 @@ void WindowHost::take_push_messages() {
 void WindowHost::post_push() {
   if (engine_.frame() < kTokenFrame) return;
   if (token_ && !token_posted_) {
-    engine_.post([this, token = *token_] {
-      record(token_line(token));
-      desktop_.push.report_token(engine_, {token});
-    });
+    engine_.deliver(input::PushToken{*token_});
     token_posted_ = true;
   }
-  for (auto& sender : held_messages_)
-    engine_.post([this, sender = std::move(sender)] {
-      record(message_line(sender));
-      desktop_.push.report_message(engine_, {sender, {}});
-    });
+  for (auto& sender : held_messages_) engine_.deliver(input::PushMessage{std::move(sender)});
   held_messages_.clear();
 }
 
@@ -555,10 +557,7 @@ void WindowHost::key(const SDL_KeyboardEvent& event, bool down) {
   } else if (!std::exchange(escape_to_app_, false)) {
     return;
   }
-  engine_.post([this, down] {
-    record(key_line(down));
-    system_.set_key(kEscapeKey, down);
-  });
+  engine_.deliver(input::BackKey{down});
 }
 
 void WindowHost::screen_resized() {
@@ -566,14 +565,10 @@ void WindowHost::screen_resized() {
   redraw_ = true;
   if (size.width == posted_screen_.width && size.height == posted_screen_.height) return;
   posted_screen_ = size;
-  engine_.post([this, size] {
-    record(screen_line(size));
-    system_.set_screen(size);
-    engine_.screen_changed();
-  });
+  engine_.deliver(input::Screen{size});
 }
 
-Target WindowHost::target_at(int x, int y) {
+Hit WindowHost::target_at(int x, int y) {
   // Pointer positions are in window points; drawing is in pixels.
   int points_w = 1;
   int points_h = 1;
@@ -583,29 +578,19 @@ Target WindowHost::target_at(int x, int y) {
                    static_cast<float>(std::max(1, points_w));
   const float py = static_cast<float>(y) * static_cast<float>(pixels.height) /
                    static_cast<float>(std::max(1, points_h));
-  Target target{standins_.hit(px, py, pixels), std::nullopt};
-  if (target.part == Part::scene)
-    target.object = scene_object_at(px / static_cast<float>(std::max(1, pixels.width)),
-                                    py / static_cast<float>(std::max(1, pixels.height)));
+  Hit target{standins_.hit(px, py, pixels), std::nullopt};
+  if (target.part == Part::scene) {
+    // The engine asks in pixels of the screen the app has been told of,
+    // which a resize reaches a frame later.
+    const ScreenSize app = system_.screen();
+    target.object = engine_.object_at(
+        px * static_cast<float>(app.width) / static_cast<float>(std::max(1, pixels.width)),
+        py * static_cast<float>(app.height) / static_cast<float>(std::max(1, pixels.height)));
+  }
   return target;
 }
 
-std::optional<ObjectRef> WindowHost::scene_object_at(float fx, float fy) {
-  Scene* scene = engine_.scene();
-  if (scene == nullptr) return std::nullopt;
-  // The topmost active object under the point that shows anything; an
-  // empty holder object is not there to be hit.
-  for (std::uint32_t i = scene->object_count(); i-- > 0;) {
-    if (!scene->active_in_hierarchy(i)) continue;
-    const PreparedObject& o = *scene->object_at(i).prepared;
-    if (!o.color && o.picture < 0 && o.text.empty() && !o.button) continue;
-    const Rect& r = o.rect;
-    if (fx >= r.x && fx < r.x + r.w && fy >= r.y && fy < r.y + r.h) return scene->ref(i);
-  }
-  return std::nullopt;
-}
-
-void WindowHost::activate(const Target& target) {
+void WindowHost::activate(const Hit& target) {
   if (target.part != Part::scene) {
     if (target.part == Part::sheet_copy)
       if (const ShareSheet* sheet = standins_.sheet_on_screen())
@@ -614,20 +599,10 @@ void WindowHost::activate(const Target& target) {
     return;
   }
   // Only a button takes a click; anything else on top (a lock) swallows it.
-  if (!target.object || !engine_.scene()->object_at(target.object->index()).prepared->button)
-    return;
-  // A click on the scene before never reaches the one after it: its handle is dead.
-  engine_.post_press([this, ref = *target.object] {
-    // Only a press that reaches a button goes into the recording.
-    if (recorder_)
-      if (const auto line = press_line(*engine_.scene(), ref)) {
-        if (line->starts_with('#'))
-          recorder_->note(line->substr(2));
-        else
-          recorder_->input(*line);
-      }
-    engine_.click(ref);
-  });
+  // A click on the scene before never reaches the one after it: its handle
+  // is dead.
+  if (target.object && engine_.pressable(*target.object))
+    engine_.deliver(input::Press{{}, *target.object});
 }
 
 // SIGTERM and SIGINT end the window within a second whatever it is doing.
