@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support.hpp"
+#include "test_behaviours.hpp"
 
 namespace zamrosa::test {
 namespace {
@@ -34,6 +35,36 @@ TEST(FrameOrder, StagesRunInTheDocumentedOrder) {
   h.frames(2);
   EXPECT_THAT(journal(), ElementsAre("1 a ping", "1 a step 0", "1 a frame", "1 a gui", "2 a frame",
                                      "2 a ping", "2 a step 1", "2 a gui"));
+}
+
+// One rule for what a behaviour leaves behind: its delayed calls, the
+// listeners it added to a button and the tasks it starts belong to its
+// object, and do nothing once that object has ended.
+TEST(Lifetime, AnEndedBehavioursListenerTaskAndDelayedCallDoNothing) {
+  Harness h({{"main", scene({recorder("a", {{"button", "btn"}, {"delay_ms", 100}}),
+                             recorder("killer", {{"target", "a"}}), Obj("btn").button()})}});
+  h.frames(1);
+  h.call("a", "listen");
+  journal().clear();
+  // While a lives: the listener runs and its task's first step with it
+  // (in the press stage of frame 2), the next step a frame later.
+  h.press("btn");
+  h.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("2 a listener", "2 a step 0", "3 a step 1"));
+
+  h.call("a", "later");  // due 0.1 s on, after a has gone
+  journal().clear();
+  h.call("killer", "destroy_target");
+  h.press("btn");
+  h.frames(12);
+  EXPECT_THAT(journal(), ElementsAre("5 a destroyed", "5 killer gone"));
+
+  // A task the ended behaviour starts runs no step, now or later.
+  journal().clear();
+  ASSERT_NE(Recorder::last_listening, nullptr);
+  h.engine().post([] { Recorder::last_listening->wait_frames(); });
+  h.frames(3);
+  EXPECT_THAT(journal(), ElementsAre());
 }
 
 // A per-frame call that switches another object off: a later behaviour of
