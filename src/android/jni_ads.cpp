@@ -1,7 +1,7 @@
 #include "android/jni_ads.hpp"
 
 #include "android/jni_text.hpp"
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
 
 namespace zamrosa {
 
@@ -36,7 +36,7 @@ void JNICALL JniAdSdk::report(JNIEnv* env, jclass, jlong peer, jint ad, jint eve
     return;  // a text that could not be read: the report is lost, not the thread
   }
   p->reports->push([state = p->state, id = static_cast<std::uint32_t>(ad),
-                    what = static_cast<AdEvent>(event), text](Engine& engine) {
+                    what = static_cast<AdEvent>(event), text](Dispatcher& engine) {
     const auto s = state.lock();
     if (!s) return;
     auto it = s->ads.find(id);

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
 
 namespace zamrosa {
 
 bool ad_reachable(const AdRecord& ad) { return !ad.disposed && ad.registered && ad.owner.valid(); }
 
-bool deliver_ad_event(Engine& engine, const AdRecord& ad, AdEvent event, std::string_view error) {
+bool deliver_ad_event(Dispatcher& engine, const AdRecord& ad, AdEvent event,
+                      std::string_view error) {
   if (!ad_reachable(ad)) return false;
   const AdCallbacks& c = ad.callbacks;
   std::function<void()> call;
@@ -33,7 +34,7 @@ bool deliver_ad_event(Engine& engine, const AdRecord& ad, AdEvent event, std::st
       break;
   }
   if (!call) return false;
-  engine.guarded(ad.owner.name(), ad_event_row(event).callback, call);
+  engine.guarded_call(ad.owner.name(), ad_event_row(event).callback, call);
   return true;
 }
 

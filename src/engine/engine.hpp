@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/dispatcher.hpp"
+#include "engine/engine_services.hpp"
 #include "engine/events.hpp"
 #include "engine/input.hpp"
 #include "engine/scene.hpp"
@@ -23,14 +25,6 @@
 #include "platform/system.hpp"
 
 namespace zamrosa {
-
-struct EngineServices {
-  System& system;
-  Prefs& prefs;
-  AdSdk& ads;
-  JavaBridge& java;
-  PushClient& push;
-};
 
 // The class and call that an error report names.
 struct CallName {
@@ -44,7 +38,7 @@ struct Draw {
   bool operator==(const Draw&) const = default;
 };
 
-class Engine final : public Runtime, private SceneListener {
+class Engine final : public Runtime, public Dispatcher, private SceneListener {
  public:
   // `events` may be null. A background load takes over at the end of the
   // frame after the one that asked for it, so that a replay changes scene in
@@ -74,7 +68,11 @@ class Engine final : public Runtime, private SceneListener {
 
   // Queues a report of an outside service that is not an Input (an SDK or
   // push callback from a report queue) for the input stage of the next frame.
-  void post(std::function<void()> input);
+  void post(std::function<void()> input) override;
+  void guarded_call(std::string_view cls, std::string_view what,
+                    const std::function<void()>& call) override {
+    guarded(cls, what, call);
+  }
   // Queues a press as a closure, for tests that act as a button would.
   void post_press(std::function<void()> press);
 

@@ -169,7 +169,7 @@ void JvmServices::close_sheet() {
   throw_pending(e);
 }
 
-bool JvmServices::arrive(Engine& engine, const Input& in) {
+bool JvmServices::arrive(Dispatcher& engine, const Input& in) {
   (void)engine;  // the report comes back through the queue, pumped before the frame
   if (const auto* ad = std::get_if<input::Ad>(&in))
     ad_event(ad->banner, ad->event, ad->error);

@@ -48,13 +48,13 @@ class JvmServices final : public HostServices {
   void close_sheet() override;
   // Ad and push reports go to the Java stand-ins at once; they come back
   // through the report queue, pumped before the next frame.
-  bool arrive(Engine& engine, const Input& in) override;
-  std::optional<Input> apply(Engine&, const Input&) override { return std::nullopt; }
+  bool arrive(Dispatcher& engine, const Input& in) override;
+  std::optional<Input> apply(Dispatcher&, const Input&) override { return std::nullopt; }
   [[nodiscard]] std::uint32_t ads_made() const override { return ads_->made(); }
   [[nodiscard]] std::optional<bool> ad_is_banner(std::uint32_t number) const override {
     return ads_->is_banner({number});
   }
-  void before_frame(Engine& engine) override { reports_.pump(engine); }
+  void before_frame(Dispatcher& engine) override { reports_.pump(engine); }
   void after_frame() override { bridge_->release_handles(); }
 
   JniJavaBridge& bridge() { return *bridge_; }

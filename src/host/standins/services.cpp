@@ -8,7 +8,7 @@ PrefsStore open_prefs(const std::optional<std::filesystem::path>& file, EventSin
   return PrefsStore(*file, events, std::move(log));
 }
 
-std::optional<Input> DesktopServices::apply(Engine& engine, const Input& in) {
+std::optional<Input> DesktopServices::apply(Dispatcher& engine, const Input& in) {
   if (const auto* ad = std::get_if<input::Ad>(&in)) {
     // Named by the ad it goes to, before its callback may make others.
     std::optional<Input> took;

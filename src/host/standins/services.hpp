@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
+#include "engine/engine_services.hpp"
 #include "engine/input.hpp"
 #include "engine/prefs_store.hpp"
 #include "host/standins/desktop_java.hpp"
@@ -33,7 +34,7 @@ class HostServices {
   // A service report as Engine::deliver() hands it over (ad, push): true
   // when taken now, to come back through the services' own report queue;
   // false to have it queued for the next input stage and apply()'d there.
-  virtual bool arrive(Engine& engine, const Input& in) {
+  virtual bool arrive(Dispatcher& engine, const Input& in) {
     (void)engine;
     (void)in;
     return false;
@@ -41,13 +42,13 @@ class HostServices {
   // In the input stage: hands a service report to the ad or the handlers it
   // concerns. Returns it as it took effect (an ad event numbered by the ad
   // it went to), or nothing when it reached nobody.
-  virtual std::optional<Input> apply(Engine& engine, const Input& in) = 0;
+  virtual std::optional<Input> apply(Dispatcher& engine, const Input& in) = 0;
   // How many ads the app has made, and whether ad `number` is a banner (none
   // once it has ended and been forgotten).
   [[nodiscard]] virtual std::uint32_t ads_made() const = 0;
   [[nodiscard]] virtual std::optional<bool> ad_is_banner(std::uint32_t number) const = 0;
   // Called by the host just before and just after each frame it runs.
-  virtual void before_frame(Engine& engine) { (void)engine; }
+  virtual void before_frame(Dispatcher& engine) { (void)engine; }
   virtual void after_frame() {}
 };
 
@@ -63,7 +64,7 @@ class DesktopServices final : public HostServices {
   void close_sheet() override { java_.close_sheet(); }
   // The share's Java handles live for one step.
   void after_frame() override { java_.end_step(); }
-  std::optional<Input> apply(Engine& engine, const Input& in) override;
+  std::optional<Input> apply(Dispatcher& engine, const Input& in) override;
   [[nodiscard]] std::uint32_t ads_made() const override { return ads_.made(); }
   [[nodiscard]] std::optional<bool> ad_is_banner(std::uint32_t number) const override {
     const TestAd* ad = ads_.lookup({number});

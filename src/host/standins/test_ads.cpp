@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
 
 namespace zamrosa {
 TestAd* TestAdNetwork::find(AdHandle ad) {
@@ -101,12 +101,13 @@ const TestAd* TestAdNetwork::recipient(bool banner, AdEvent event) const {
   return display_event && newest_shown(banner) ? newest_shown(banner) : newest(banner);
 }
 
-bool TestAdNetwork::deliver(Engine& engine, bool banner, AdEvent event, std::string_view error) {
+bool TestAdNetwork::deliver(Dispatcher& engine, bool banner, AdEvent event,
+                            std::string_view error) {
   const TestAd* ad = recipient(banner, event);
   return ad != nullptr && deliver_to(engine, ad->handle, event, error);
 }
 
-bool TestAdNetwork::deliver_to(Engine& engine, AdHandle handle, AdEvent event,
+bool TestAdNetwork::deliver_to(Dispatcher& engine, AdHandle handle, AdEvent event,
                                std::string_view error) {
   TestAd* ad = find(handle);
   if (ad == nullptr || !ad_reachable(*ad)) return false;
