@@ -59,7 +59,8 @@ class JniAdSdk final : public AdSdk {
     ReportQueue* reports;
     std::weak_ptr<State> state;
   };
-  static void JNICALL report(JNIEnv* env, jclass, jlong peer, jint ad, jint event, jstring error);
+  static void JNICALL report(JNIEnv* env, jclass, jlong peer, jint ad, jstring event,
+                             jstring error);
   template <class... A>
   void call(const char* method, const char* signature, A... args);
   AdRecord* find(AdHandle ad);
