@@ -67,6 +67,41 @@ TEST(Lifetime, AnEndedBehavioursListenerTaskAndDelayedCallDoNothing) {
   EXPECT_THAT(journal(), ElementsAre());
 }
 
+// A need or a press that names nothing the class declares is found when
+// the description is made: at compile time for a constexpr one.
+struct Needy : Behaviour {
+  ObjectRef panel;
+  void open() {}
+};
+constexpr HandlerInfo kNeedyHandlers[] = {handler<&Needy::open>("open")};
+constexpr FieldInfo kNeedyFields[] = {field<&Needy::panel>("panel")};
+constexpr ClassInfo kNeedy = describe<Needy>("Needy", kNeedyHandlers, kNeedyFields);
+constexpr FieldNeed kRightNeed[] = {{"panel"}};
+constexpr FieldNeed kTypoNeed[] = {{"panel"}, {"pannel"}};
+constexpr PressNeed kRightPress[] = {{"open", "opens it", "panel"}};
+constexpr PressNeed kTypoPress[] = {{"opne", "opens it"}};
+constexpr PressNeed kTypoInside[] = {{"open", "opens it", "pnael"}};
+
+constexpr std::string_view unknown(std::span<const FieldNeed> needs,
+                                   std::span<const PressNeed> presses) {
+  ClassInfo c = kNeedy;
+  c.needs = needs;
+  c.presses = presses;
+  return c.unknown_need();
+}
+static_assert(unknown(kRightNeed, kRightPress).empty());
+static_assert(unknown(kTypoNeed, {}) == "pannel");
+static_assert(unknown({}, kTypoPress) == "opne");
+static_assert(unknown({}, kTypoInside) == "pnael");
+// Through the builders, the constexpr description that compiles is the right one.
+static_assert(kNeedy.needing(kRightNeed).pressing(kRightPress).needs.size() == 1);
+
+TEST(Descriptions, ANeedNamingNoFieldIsRefusedWhenTheDescriptionIsMade) {
+  EXPECT_THROW((void)kNeedy.needing(kTypoNeed), std::logic_error);
+  EXPECT_THROW((void)kNeedy.pressing(kTypoPress), std::logic_error);
+  EXPECT_NO_THROW((void)kNeedy.needing(kRightNeed).pressing(kRightPress));
+}
+
 // A per-frame call that switches another object off: a later behaviour of
 // that object gets no call in this frame; an earlier one has had its call.
 TEST(FrameOrder, APerFrameCallThatHidesAnObjectStopsItsLaterCallsThatFrame) {
