@@ -48,9 +48,6 @@ class JniAdSdk final : public AdSdk {
     return it->second.banner;
   }
 
-  // The facade object, for the host's own use.
-  [[nodiscard]] jobject facade() const { return facade_.get(); }
-
  private:
   struct State {
     std::map<std::uint32_t, AdRecord> ads;

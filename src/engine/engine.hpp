@@ -125,7 +125,6 @@ class Engine final : public Runtime, public Dispatcher, private SceneListener {
   [[nodiscard]] const std::string& picture_path(std::uint32_t id) const { return pictures_[id]; }
   // The id of a picture by its resolved path; `name` is how the trace names it.
   [[nodiscard]] std::uint32_t picture_id(const std::string& path, const std::string& name);
-  [[nodiscard]] EventSink* events() const { return events_; }
 
   // What the idle-aware loop asks: whether the next frame could change
   // anything, and if not, the app time at which something comes due.

@@ -62,7 +62,6 @@ class Scene {
 
   [[nodiscard]] std::string_view name() const { return prepared_->name; }
   [[nodiscard]] int index() const { return index_; }
-  [[nodiscard]] const PreparedScene& prepared() const { return *prepared_; }
   [[nodiscard]] std::uint32_t picture_id(std::int32_t local) const {
     return picture_ids_[static_cast<std::size_t>(local)];
   }

@@ -58,8 +58,6 @@ class JvmServices final : public HostServices {
   void after_frame() override { bridge_->release_handles(); }
 
   JniJavaBridge& bridge() { return *bridge_; }
-  JniAdSdk& jni_ads() { return *ads_; }
-  JniPushClient& jni_push() { return *push_; }
   ReportQueue& reports() { return reports_; }
   JavaVM* vm() const { return vm_; }
   // The stand-ins the tests drive.

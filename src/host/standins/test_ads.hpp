@@ -62,7 +62,6 @@ class TestAdNetwork final : public AdSdk {
   // Ad `handle`, or null once it has ended and been released.
   [[nodiscard]] const TestAd* lookup(AdHandle handle) const;
   [[nodiscard]] bool started() const { return started_; }
-  [[nodiscard]] const std::string& url_prefix() const { return url_prefix_; }
 
  private:
   TestAd* find(AdHandle ad);
