@@ -67,6 +67,41 @@ TEST(Lifetime, AnEndedBehavioursListenerTaskAndDelayedCallDoNothing) {
   EXPECT_THAT(journal(), ElementsAre());
 }
 
+// What a touch front end or a web page asks: what lies under a point (in
+// the screen's pixels), whether a click there would reach a button, and
+// where an object is on screen.
+TEST(SceneQueries, AnswerWhatLiesUnderAPointAndWhereAnObjectIs) {
+  HeadlessOptions options;
+  options.screen = {400, 800};
+  Harness h({{"main",
+              scene({Obj("back").set("rect", Json::array({0, 0, 1, 1})).set("color", "#000000"),
+                     Obj("holder").set("rect", Json::array({0, 0, 0.5, 0.5})),
+                     Obj("ok").set("rect", Json::array({0.25, 0.5, 0.5, 0.25})).button(),
+                     Obj("cover")
+                         .set("rect", Json::array({0.25, 0.5, 0.25, 0.25}))
+                         .set("color", "#ff0000"),
+                     Obj("hidden")
+                         .set("rect", Json::array({0.5, 0.5, 0.5, 0.5}))
+                         .set("color", "#00ff00")
+                         .inactive()})}},
+            options);
+  h.frames(1);
+  Engine& e = h.engine();
+  // ok spans x 100..300, y 400..600; cover, drawn after it, its left half.
+  EXPECT_EQ(e.object_at(250, 500), h.object("ok"));
+  EXPECT_TRUE(e.pressable(*e.object_at(250, 500)));
+  EXPECT_EQ(e.object_at(150, 500), h.object("cover"));  // over the button: swallows the click
+  EXPECT_FALSE(e.pressable(*e.object_at(150, 500)));
+  // The empty holder is not there to be hit, nor the inactive one.
+  EXPECT_EQ(e.object_at(50, 50), h.object("back"));
+  EXPECT_EQ(e.object_at(350, 700), h.object("back"));
+  EXPECT_EQ(e.object_at(400, 400), std::nullopt);  // past the right edge
+  EXPECT_EQ(e.rect_of("ok"), (Rect{100, 400, 200, 200}));
+  EXPECT_EQ(e.rect_of("hidden"), std::nullopt);
+  EXPECT_EQ(e.button_name(h.object("ok")), (Target{"ok", false, {}, std::nullopt}));
+  EXPECT_EQ(e.button_name(h.object("cover")), std::nullopt);
+}
+
 // A need or a press that names nothing the class declares is found when
 // the description is made: at compile time for a constexpr one.
 struct Needy : Behaviour {

@@ -2,6 +2,7 @@
 // presses named so that the script runner finds the very button pressed.
 #include "host/window/recorder.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -144,6 +145,34 @@ TEST(Recorder, APressThatDoesNothingIsNotRecordedAndOneNoLineNamesIsNoted) {
   const ObjectRef gone = s.ref(8);
   s.destroy(gone);
   EXPECT_FALSE(press_line(e, gone));  // a dead handle
+}
+
+// The one place a host records: the engine hands its observer each input as
+// it took effect, in the order the stages ran them, and nothing that
+// reached nobody.
+struct Heard final : InputObserver {
+  std::vector<std::string> lines;
+  void delivered(const Input& in) override { lines.push_back(to_line(in)); }
+};
+
+TEST(Recorder, TheEngineHandsItsObserverEachInputAsItTookEffect) {
+  Harness h(SceneTexts{{"buttons", kButtons}});
+  h.frames(1);
+  Heard heard;
+  Engine& e = h.engine();
+  e.observe_inputs(&heard);
+  e.deliver(input::Press{{}, h.scene().ref(9)});  // go2, named through the holder's field
+  e.deliver(input::Focus{false});
+  e.deliver(input::Screen{{300, 500}});
+  e.deliver(input::Ad{true, AdEvent::loaded, {}});  // no banner was made: nobody hears it
+  e.deliver(input::PushMessage{"Alice Smith"});
+  e.deliver(input::Press{{}, h.scene().ref(12)});  // no button: does nothing
+  h.frames(1);
+  // The input stage before the press stage, each in delivery order.
+  EXPECT_THAT(heard.lines,
+              ::testing::ElementsAre("focus off", "screen 300 500", "push message \"Alice Smith\"",
+                                     "press @datainfoact.datainfogm"));
+  EXPECT_TRUE(h.active("p2"));  // the press went through
 }
 
 }  // namespace
