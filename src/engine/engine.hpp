@@ -99,7 +99,7 @@ class Engine final : public Runtime, public Dispatcher, private SceneListener {
   // How many handlers `handler` a call on `resolved` would reach.
   [[nodiscard]] int handlers_for(const Resolved& resolved, std::string_view handler) const;
 
-  // Inputs, delivered from inside posted closures.
+  // What the inputs do (tests call them from posted closures too).
   void click(const ObjectRef& button);
   // Calls `handler` on `only` or, when null, on every behaviour of the object
   // that has it. Returns how many handlers were called.
@@ -118,7 +118,6 @@ class Engine final : public Runtime, public Dispatcher, private SceneListener {
   void guarded(const CallName& name, F&& fn);
 
   [[nodiscard]] Scene* scene() { return scene_.get(); }
-  [[nodiscard]] const Scene* scene() const { return scene_.get(); }
   [[nodiscard]] SceneLibrary& library() { return scenes_; }
   // What the last frame's GUI pass drew.
   [[nodiscard]] const std::vector<Draw>& draws() const { return last_draws_; }

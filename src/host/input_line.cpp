@@ -57,39 +57,6 @@ std::optional<Target> parse_target(const std::string& word) {
   return t;
 }
 
-std::optional<std::string> parse_quoted(const std::string& text) {
-  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return std::nullopt;
-  std::string out;
-  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\\') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      c = text[++i];
-      if (c == 'n')
-        c = '\n';
-      else if (c != '"' && c != '\\')
-        return std::nullopt;
-    } else if (c == '"') {
-      return std::nullopt;
-    }
-    out += c;
-  }
-  return out;
-}
-
-std::string script_quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
-}
-
 bool one_word(std::string_view text) {
   return !text.empty() && text.find_first_of(" \t\n\r\v\f") == std::string_view::npos;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/input.hpp"
+#include "host/quoting.hpp"
 
 namespace zamrosa {
 
@@ -29,9 +30,6 @@ std::vector<std::string> split_words(const std::string& text);
 std::string after_words(const std::string& text, std::size_t n);
 std::optional<long long> whole_number(const std::string& word);
 std::optional<Target> parse_target(const std::string& word);
-// A "quoted text" with \" \\ and \n escapes, read and written.
-std::optional<std::string> parse_quoted(const std::string& text);
-std::string script_quoted(std::string_view text);
 // One word: not empty and no white space in it.
 bool one_word(std::string_view text);
 
