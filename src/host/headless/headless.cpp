@@ -47,14 +47,7 @@ void HeadlessHost::run_frames(int count) {
 }
 
 std::optional<Input> HeadlessHost::apply(Engine& engine, const Input& in) {
-  if (const auto* key = std::get_if<input::BackKey>(&in)) {
-    system_.set_key(kEscapeKey, key->down);
-    return in;
-  }
-  if (const auto* screen = std::get_if<input::Screen>(&in)) {
-    system_.set_screen(screen->size);
-    return in;
-  }
+  if (auto took = system_.apply(in)) return took;
   if (std::holds_alternative<input::Share>(in)) {
     services_->close_sheet();
     return in;

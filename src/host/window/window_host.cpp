@@ -335,14 +335,7 @@ void WindowHost::paint() {
 }
 
 std::optional<Input> WindowHost::apply(Engine& engine, const Input& in) {
-  if (const auto* key = std::get_if<input::BackKey>(&in)) {
-    system_.set_key(kEscapeKey, key->down);
-    return in;
-  }
-  if (const auto* screen = std::get_if<input::Screen>(&in)) {
-    system_.set_screen(screen->size);
-    return in;
-  }
+  if (auto took = system_.apply(in)) return took;
   return desktop_.services.apply(engine, in);
 }
 
