@@ -143,7 +143,8 @@ std::optional<Input> StandIns::apply_ad(const Input& in) {
     // The network delivers to the newest ad of the kind: if an input
     // before this one made another, this event has lost its ad.
     const TestAd* target = newest_live(ad->banner);
-    if (target == nullptr || target->handle.id != ad->meant_for) return std::nullopt;
+    if (target == nullptr || (ad->meant_for != 0 && target->handle.id != ad->meant_for))
+      return std::nullopt;
     const AdHandle handle = target->handle;
     std::optional<Input> took;
     if (const TestAd* to = ads_.recipient(ad->banner, ad->event))
