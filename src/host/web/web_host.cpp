@@ -38,8 +38,8 @@ WebHost::WebHost(const WebOptions& options, SceneLibrary& library)
           },
           &save_calls_),
       // Loads take over at a set frame, as in the other hosts.
-      engine_(library, engine_services(system_, prefs_, desktop_.services), &trace_, true),
-      standins_(engine_, desktop_.ads, desktop_.java, 0),
+      engine_(library, engine_services(system_, prefs_, desktop_.services), &trace_),
+      standins_(engine_, desktop_.ads, desktop_.java, 0, this),
       token_(options.push_token),
       posted_screen_(options.screen),
       scale_(options.scale),
@@ -139,8 +139,13 @@ void WebHost::paint() {
 
 void WebHost::post_push() {
   if (engine_.frame() < kTokenFrame || token_.empty() || token_posted_) return;
-  engine_.post([this, token = token_] { desktop_.push.report_token(engine_, {token}); });
+  engine_.deliver(input::PushToken{token_});
   token_posted_ = true;
+}
+
+std::optional<Input> WebHost::apply(Engine& engine, const Input& in) {
+  if (auto took = system_.apply(in)) return took;
+  return desktop_.services.apply(engine, in);
 }
 
 void WebHost::offer_share() {
@@ -183,7 +188,7 @@ void WebHost::key_back(bool down) {
   } else if (!std::exchange(escape_to_app_, false)) {
     return;
   }
-  engine_.post([this, down] { system_.set_key(kEscapeKey, down); });
+  engine_.deliver(input::BackKey{down});
 }
 
 void WebHost::resize(ScreenSize screen, float scale) {
@@ -191,10 +196,7 @@ void WebHost::resize(ScreenSize screen, float scale) {
   scale_ = scale;
   if (screen.width == posted_screen_.width && screen.height == posted_screen_.height) return;
   posted_screen_ = screen;
-  engine_.post([this, screen] {
-    system_.set_screen(screen);
-    engine_.screen_changed();
-  });
+  engine_.deliver(input::Screen{screen});
 }
 
 void WebHost::focus(bool visible) { standins_.set_window_focus(visible); }

@@ -47,7 +47,7 @@ class BrowserSaveCalls final : public SaveCalls {
   int rename(const char* from, const char* to) override;
 };
 
-class WebHost {
+class WebHost final : private HostInputs {
  public:
   // `library` has been checked (every scene prepared).
   WebHost(const WebOptions& options, SceneLibrary& library);
@@ -83,6 +83,9 @@ class WebHost {
   void frame();
   void paint();
   void post_push();
+  // HostInputs, after the stand-ins' own: the back key and the screen are
+  // the system's, the push token the desktop client's.
+  std::optional<Input> apply(Engine& engine, const Input& in) override;
   void offer_share();
   [[nodiscard]] Canvas canvas() const { return {system_.screen(), scale_}; }
   [[nodiscard]] bool sheet_drawn() const { return share_sheet_drawn_ || share_failed_; }

@@ -1,6 +1,6 @@
 // A finger or a pointer on the page's canvas: what it lands on, what a tap
-// does, and where a named thing is drawn, for tests that tap the real place.
-// The hit test and the press are kept here, in one place.
+// does, and where a named thing is drawn, for tests that tap the real place;
+// the scene's part of each is the engine's scene queries.
 #pragma once
 
 #include <optional>
@@ -29,8 +29,8 @@ struct Canvas {
 
 // The target under (x, y), in canvas pixels.
 WebTarget target_at(Engine& engine, const StandIns& standins, float x, float y, Canvas canvas);
-// A tap on `target`: a stand-in's part acts at once; a scene button's click
-// reaches the app in the next frame's press stage, as the window's does.
+// A tap on `target`: a stand-in's part acts at once; a scene button's press
+// is delivered for the next frame's press stage, as the window's is.
 void activate(Engine& engine, StandIns& standins, const WebTarget& target);
 // The held target's object when it is a button still on screen: it is shaded.
 std::optional<std::uint32_t> pressed_button(Engine& engine, const std::optional<WebTarget>& held);
