@@ -391,7 +391,7 @@ def lesson_controller(lesson):
     steps = ROUTINES[cls]
     if len(steps) != n:
         raise ValueError(f"{cls}: {len(steps)} steps for {n} pages")
-    for k, (_, _, words) in enumerate(steps, 1):
+    for k, (_, _, _, words) in enumerate(steps, 1):
         if len(words) > INSTRUCTION_MAX:
             raise ValueError(f"{cls} page {k}: the instruction is longer than "
                              f"{INSTRUCTION_MAX} characters")
@@ -404,7 +404,7 @@ def lesson_controller(lesson):
                       node(f"{cls} page {k} picture", f"{cls}.page{k}.picture", PAGE_PICTURE,
                            picture=picture_path(cls, k)),
                       text(f"{cls} page {k} instruction", f"{cls}.page{k}.instruction",
-                           PAGE_TEXT, steps[k - 1][2], INSTRUCTION),
+                           PAGE_TEXT, steps[k - 1][3], INSTRUCTION),
                   ]) for k in range(1, n + 1)]
     buttons = [button(name, f"{cls}.{suffix}", rect, name, [bind(cls, cls, handler)], color=col)
                for name, suffix, handler, rect, col in LESSON_BUTTONS]
@@ -469,21 +469,34 @@ def settings_scene():
 
 def lesson_picture(lesson, k):
     _, _, _, prop, background, accent, _ = lesson["cat"]
-    pose, place, _ = ROUTINES[lesson["cls"]][k - 1]
-    return figures.picture(pose, prop, place, background, accent)
+    moves, place, hold, _ = ROUTINES[lesson["cls"]][k - 1]
+    return figures.picture(moves, prop, place, background, accent, hold)
 
 
 def logo_picture():
-    j = figures.joints(figures.pose_of("star"))
-    j = figures.shift(j, 100)
-    j = {k: ([(x, y - 58) for x, y in v] if isinstance(v, list)
-             else (v[0], v[1] - 58) if isinstance(v, tuple) else v) for k, v in j.items()}
-    ball = figures.front_hand(j)
+    """A figure in a star, a ball in its raised hand, inside a round badge:
+    the figure is fitted inside the badge's circle, not merely shifted."""
+    j = figures.joints(figures.pose_of("star"), 0)
+    ball_r = 13
+    hand = figures.front_hand(j)
+    ball = (hand[0] + 4, hand[1] - ball_r + 2)
+    pts = figures.all_points(j) + [ball]
+    # Fitted to a box that sits well within the circle of radius 96.
+    x0 = min([p[0] for p in pts] + [j["head"][0] - figures.HEAD, ball[0] - ball_r])
+    x1 = max([p[0] for p in pts] + [j["head"][0] + figures.HEAD, ball[0] + ball_r])
+    y0 = min([p[1] for p in pts] + [j["head"][1] - figures.HEAD, ball[1] - ball_r])
+    y1 = max(p[1] for p in pts) + figures.STROKE / 2
+    s = 120 / max(x1 - x0, y1 - y0)
+    dx, dy = 100 - s * (x0 + x1) / 2, 100 - s * (y0 + y1) / 2
+    fig = figures.move(j, dx / s, dy / s)
+    fig = figures.move(fig, 0, 0, s)
+    ball = (ball[0] * s + dx, ball[1] * s + dy)
     body = (f'<circle cx="100" cy="100" r="96" fill="#e9f3ef"/>'
             f'<circle cx="100" cy="100" r="96" fill="none" stroke="#3d7f73" stroke-width="6"/>'
-            + figures.figure_svg(j)
-            + f'<circle cx="{figures.num(ball[0] + 6)}" cy="{figures.num(ball[1] - 8)}" r="13" '
-              f'fill="#e07a5f"/>')
+            + "".join(figures.svg_shape(sh) for sh in figures.figure_shapes(
+                fig, figures.INK, figures.FAR_INK))
+            + f'<circle cx="{figures.num(ball[0])}" cy="{figures.num(ball[1])}" '
+              f'r="{figures.num(ball_r * s)}" fill="#e07a5f"/>')
     return svg(200, 200, body)
 
 
