@@ -128,16 +128,15 @@ class Checker {
     if (need.exact || list.size() <= count) return;
     const auto first_unread = list[count];
     const std::string reader =
-        need.reader.empty()
-            ? std::string(scene_.objects[object].behaviours[behaviour].cls->name)
-            : std::string(need.reader);
+        need.reader.empty() ? std::string(scene_.objects[object].behaviours[behaviour].cls->name)
+                            : std::string(need.reader);
     finding(object, behaviour,
             "field \"" + std::string(need.field) + "\" holds " + std::to_string(list.size()) +
                 " entries; " + reader + " reads only the first " + std::to_string(count) +
-                (first_unread >= 0 ? ", so \"" +
-                                         scene_.objects[static_cast<std::size_t>(first_unread)].name +
-                                         "\" is never used"
-                                   : ""),
+                (first_unread >= 0
+                     ? ", so \"" + scene_.objects[static_cast<std::size_t>(first_unread)].name +
+                           "\" is never used"
+                     : ""),
             true);
   }
 

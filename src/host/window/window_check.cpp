@@ -79,10 +79,12 @@ std::optional<CheckTools::Extent> drawing_extent(const std::string& path) {
     RsvgRectangle logical{};
     if (rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, &error) ==
         TRUE)
-      out = CheckTools::Extent{static_cast<float>(ink.x), static_cast<float>(ink.y),
+      out = CheckTools::Extent{static_cast<float>(ink.x),
+                               static_cast<float>(ink.y),
                                static_cast<float>(ink.x + ink.width),
                                static_cast<float>(ink.y + ink.height),
-                               static_cast<float>(box.width), static_cast<float>(box.height)};
+                               static_cast<float>(box.width),
+                               static_cast<float>(box.height)};
     g_clear_error(&error);
   }
   g_object_unref(handle);
