@@ -525,7 +525,7 @@ def rope_shapes(kind, place, j, accent, floor):
     c = mid(lh, rh)
     head_top = j["head"][1] - HEAD
     xs = [q[0] for q in all_points(j)] + [j["head"][0] - HEAD, j["head"][0] + HEAD]
-    behind, ahead = min(xs) - 10, max(xs) + 10
+    behind, ahead = min(xs) - 14, max(xs) + 14
     if face < 0:
         behind, ahead = ahead, behind
     if place == "under":
@@ -535,7 +535,7 @@ def rope_shapes(kind, place, j, accent, floor):
                + [(ahead - 12 * face, low)]
                + bezier((ahead - 12 * face, low), (ahead, low), (ahead, c[1]), c, 6)[1:])
     elif place == "over":
-        top = head_top - 14
+        top = head_top - 18
         pts = (bezier(c, (behind, c[1]), (behind, top), (mid(lh, rh)[0], top), 6)
                + bezier((mid(lh, rh)[0], top), (ahead, top), (ahead, c[1]), c, 6)[1:])
     else:  # hanging in a loose loop in front

@@ -38,7 +38,7 @@ ROUTINES = {
          "seconds. Rest and repeat twice, chest lifted."),
     ],
     "ThirtyEight": [
-        ("side_bend_hold~<>side_bend_hold", "held", None,
+        ("side_bend_hold>side_bend_hold~", "held", None,
          "Hold the ball overhead with long arms and draw a slow circle. Make 5 circles "
          "each way, keeping your ribs down."),
         ("one_arm_up>one_arm_side", "hand", None,
@@ -412,7 +412,7 @@ ROUTINES = {
         ("side_stand@over>skip@under", "over", None,
          "Swing the rope over and hop lightly as it passes under your feet. Do 20 easy "
          "skips, landing softly on the balls of your feet."),
-        ("side_stand@over>skip@under", "under", None,
+        ("side_stand@under>skip@over", "under", None,
          "Rest, then do 2 more rounds of 20. Keep the hops small and let your wrists do "
          "the turning."),
     ],
