@@ -191,7 +191,7 @@ POSES = {
     "child": pose(1, 105, ((40, 14), (39, 15)), ((-8, 24), (-7, 25))),
     "plank_knees": pose(1, 68, ((0, 42), (1, 42)), ((-44, 26), (-43, 27))),
     # Shoulders and feet on the floor, the hips lifted between them.
-    "bridge": pose(1, 117, ((-38, 0), (-37, 1)), ((-26, 20), (-25, 20)), lying=True,
+    "bridge": pose(1, 126, ((-36, 0), (-35, 1)), ((-26, 26), (-25, 26)), lying=True,
                    bend=(1, 1, 1, 1)),
     "lie_back": pose(1, 90, ((-44, 3), (-43, 4)), LIE, lying=True),
     "lie_reach": pose(1, 90, ((46, -2), (45, 0)), LIE, lying=True),
@@ -699,7 +699,7 @@ def arrow(a, b, colour, both, bulge=0.3):
     if (m[0] + n[0] - W / 2) ** 2 + (m[1] + n[1] - H / 2) ** 2 < (m[0] - W / 2) ** 2 + \
             (m[1] - H / 2) ** 2:
         n = (-n[0], -n[1])
-    pull = 7
+    pull = min(7, d * 0.15)  # a short movement keeps most of its arrow
     a2 = (a[0] + u[0] * pull, a[1] + u[1] * pull)
     b2 = (b[0] - u[0] * pull, b[1] - u[1] * pull)
 
