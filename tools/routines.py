@@ -38,7 +38,7 @@ ROUTINES = {
          "seconds. Rest and repeat twice, chest lifted."),
     ],
     "ThirtyEight": [
-        ("side_bend_hold>side_bend_hold~", "held", None,
+        ("side_bend_hold<>side_bend_hold~", "held", None,
          "Hold the ball overhead with long arms and draw a slow circle. Make 5 circles "
          "each way, keeping your ribs down."),
         ("one_arm_up>one_arm_side", "hand", None,
@@ -294,7 +294,7 @@ ROUTINES = {
         ("clubs_ready", "hands", (3, "breaths"),
          "Hold the clubs upright in front of your chest, elbows bent. Take 3 breaths and "
          "relax your grip."),
-        ("stand>one_arm_over", "hand", None,
+        ("one_arm_side<>one_arm_over", "hand", None,
          "Draw a slow circle with one club beside your body, arm long. Do 5 each way "
          "with each arm, shoulders level."),
         ("clubs_shoulder>press_up", "hands", None,
@@ -313,7 +313,7 @@ ROUTINES = {
          "front knee over your ankle."),
     ],
     "ThirtyFive": [
-        ("one_arm_up~>side_bend_one", "hand", None,
+        ("side_bend_one~<>side_bend_one", "hand", None,
          "Hold one club overhead and lean gently away from it. Do 5 to each side, moving "
          "slowly."),
         ("reach_fwd>squat", "hands", None,

@@ -25,6 +25,8 @@ REPETITIONS = re.compile(
     r"\b(?:Do|Make|do) \d+|\b\d+ (?:times|turns|circles|lifts|swings|easy skips)\b"
     r"|\bfor \d+ turns\b|\b\d+ (?:on|each|to each|with)\b")
 DURATION = re.compile(r"\b(\d+|one) (?:slow )?(seconds|breaths|minute)\b")
+SIDE_TO_SIDE = re.compile(r"side to side|to one side, then the other|to each side|each way|"
+                          r"one way and \d+ the other")
 
 SLACK = 0.5  # a drawing unit: rounding, not a fault
 
@@ -180,6 +182,17 @@ def repetitions_show_start_and_end(scene, words):
     return []
 
 
+def side_to_side_shows_both_sides(scene, words):
+    """A movement from side to side shows both sides, with a mark that
+    points both ways."""
+    if not SIDE_TO_SIDE.search(words):
+        return []
+    marks = [s for s in scene["shapes"] if s["role"] == "mark" and s.get("both")]
+    if len(scene["figures"]) != 2 or not marks:
+        return ["goes from side to side but does not show both sides"]
+    return []
+
+
 def holds_show_their_time(scene, words):
     """A page that names a time shows a timer with that time, and a timer
     shows only a time the page names."""
@@ -225,7 +238,8 @@ def figures_large_enough(scene, _):
 
 
 RULES = [nothing_below_the_floor, nothing_through_the_head, held_props_touch_a_hand,
-         repetitions_show_start_and_end, holds_show_their_time, inside_the_frame,
+         repetitions_show_start_and_end, side_to_side_shows_both_sides, holds_show_their_time,
+         inside_the_frame,
          figures_large_enough]
 
 
@@ -272,6 +286,7 @@ BROKEN = [
     (nothing_through_the_head, ("First", 2), ball_on_head, None),
     (held_props_touch_a_hand, ("First", 2), drop_prop, None),
     (repetitions_show_start_and_end, ("First", 2), one_position, None),
+    (side_to_side_shows_both_sides, ("Eighteen", 3), one_position, None),
     (holds_show_their_time, ("Twelve", 2), no_timer, None),
     (holds_show_their_time, ("First", 2), lambda s: None, "Hold for 20 seconds."),
     (inside_the_frame, ("Fifth", 1), off_frame, None),
