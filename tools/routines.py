@@ -1,9 +1,13 @@
 """The lessons' routines: for every lesson class, one row per page.
 
-Each row is (pose, where the prop is, instruction). Poses are named in
-figures.py ("~" mirrors one); the places a prop can take are listed in
-figures.check_place. An instruction says what to do, how long or how many
-times, and one thing to watch for, in one or two sentences.
+Each row is (movement, where the prop is, the hold's time, instruction).
+The movement names poses of figures.py ("~" mirrors one): "a>b" goes from
+pose a to pose b (a repetition), "a<>b" from side to side, and one pose is a
+still position; "pose@place" holds the prop otherwise there for that
+position. The places a prop can take are listed in figures.ALLOWED. The
+hold's time, (20, "seconds") or (5, "breaths"), is the one the instruction
+names, or None. An instruction says what to do, how long or how many times,
+and one thing to watch for, in one or two sentences.
 """
 
 ROUTINES = {

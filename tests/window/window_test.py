@@ -415,7 +415,10 @@ def record(args):
             check(any(re.fullmatch(expected, line) for line in inputs),
                   f"no recorded line {expected!r} in {inputs}")
         # Only the presses that reached a button: the canvas and the lock took theirs.
-        presses = [line for line in inputs if line.startswith("press")]
+        # A press that came in the frame of the input before it is written
+        # "also press ..." (on a loaded machine, with an ad event): the same press.
+        presses = [line.removeprefix("also ") for line in inputs
+                   if line.removeprefix("also ").startswith("press")]
         check(presses == ["press Close", "press Share", "press Start", "press Lessons",
                           'press "Tab 2"', 'press "Tab 1"', 'press "Open First"'] + ["press Next"] * 3,
               f"recorded presses: {presses}")
