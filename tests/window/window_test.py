@@ -456,7 +456,8 @@ def record(args):
         for expected in (r"push token x{36}[0-9a-f]{4}", r"share choose", r"push message Alice",
                          r"(also )?ad interstitial #\d+ closed", r"screen 480 640",
                          r"ad banner #\d+ loaded", r"focus off", r"focus on"):
-            check(any(re.fullmatch(expected, line) for line in inputs),
+            # Any of them may share the frame of the input before it ("also LINE").
+            check(any(re.fullmatch(r"(also )?" + expected, line) for line in inputs),
                   f"no recorded line {expected!r} in {inputs}")
         # Only the presses that reached a button: the canvas and the lock took theirs.
         # A press that came in the frame of the input before it is written
