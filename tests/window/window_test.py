@@ -313,7 +313,13 @@ def recorded_frames(lines, pattern):
     found = []
     for line in lines:
         words = line.split()
-        if not words or words[0] in ("#", "host", "also") or line.startswith("#"):
+        if not words or words[0] in ("#", "host") or line.startswith("#"):
+            continue
+        if words[0] == "also":
+            # In the frame of the input line before it (a loaded machine
+            # puts two inputs into one frame).
+            if re.fullmatch(pattern, line.removeprefix("also ")):
+                found.append(frame - 1)
             continue
         if words[0] == "frames":
             frame += int(words[1])
