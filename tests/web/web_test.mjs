@@ -146,7 +146,7 @@ const tests = {
       const menu = await homeMenu(page, 'web-home-menu.png');
       // Nothing stored yet: every lesson after the first is locked.
       await toLessons(page, menu);
-      await waitColours(page, [[[0.02, 0.5], CANVAS], [[0.05, 0.17], TAB], [[0.2, 0.01], BANNER]]);
+      await waitColours(page, [[[0.02, 0.5], CANVAS], [[0.05, 0.22], TAB], [[0.2, 0.01], BANNER]]);
       await shot(page, 'web-lessons.png');
       // Nothing stored yet: the second lesson is locked.
       await panel(page, 2);
@@ -158,7 +158,7 @@ const tests = {
       let mark = (await lineCount(page)) - 1;
       await tap(page, 'Open First');
       await waitLine(page, /^active First lesson on$/, mark);
-      await waitColours(page, [[[0.05, 0.12], WHITE], [[0.53, 0.77], GREEN]]);
+      await waitColours(page, [[[0.05, 0.15], WHITE], [[0.53, 0.77], GREEN]]);
       await shot(page, 'web-lesson-page.png');
       for (const next of [2, 3]) {
         mark = (await lineCount(page)) - 1;
