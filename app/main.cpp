@@ -164,7 +164,7 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
     std::cerr << "zamrosa: " << script_file
               << ": out of memory; the script did not run to its end\n";
     return kUsageError;
-  } catch (const zamrosa::PrefsInUse& e) {
+  } catch (const zamrosa::PrefsLockError& e) {
     // Two runs on one file would each save over the other's progress.
     std::cerr << "zamrosa: " << e.what() << '\n';
     return kUsageError;

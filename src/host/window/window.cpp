@@ -782,7 +782,7 @@ int run_window(const WindowOptions& options) {
   try {
     WindowHost host(options, *library, window.get(), renderer.get());
     return host.run();
-  } catch (const PrefsInUse& e) {
+  } catch (const PrefsLockError& e) {
     // Run on, the second window's progress would be lost at its close.
     std::cerr << "zamrosa: " << e.what() << '\n';
     return 2;
