@@ -1,4 +1,6 @@
 // The `zamrosa` command: the app in a window, or headless under a script.
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
@@ -9,6 +11,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/catalogue.hpp"
 #include "engine/scene_file.hpp"
@@ -177,6 +181,33 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
 #endif
 }
 
+#ifdef ZAMROSA_WINDOW
+// Two of --prefs, --trace and --record on one file would write over each
+// other: the trace would empty the preferences before they are read, the
+// recording replace them. Files are compared, not names: links and other
+// spellings of one path are caught; a file not made yet by its full path.
+std::optional<std::string> one_file_twice(
+    const std::vector<std::pair<std::string_view, std::string>>& files) {
+  const auto same = [](const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    const bool a_there = ::stat(a.c_str(), &sa) == 0;
+    if (a_there != (::stat(b.c_str(), &sb) == 0)) return false;
+    if (a_there) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ec;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+  };
+  for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t j = i + 1; j < files.size(); ++j)
+      if (!files[i].second.empty() && !files[j].second.empty() &&
+          same(files[i].second, files[j].second))
+        return std::string(files[i].first) + " " + files[i].second + " and " +
+               std::string(files[j].first) + " " + files[j].second +
+               " are one file; give each its own";
+  return std::nullopt;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -322,6 +353,11 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 #ifdef ZAMROSA_WINDOW
+  if (const auto twice = one_file_twice(
+          {{"--prefs", prefs}, {"--trace", window.trace_file}, {"--record", window.record_file}})) {
+    std::cerr << "zamrosa: " << *twice << '\n';
+    return kUsageError;
+  }
   std::string problem;
   const zamrosa::WindowModule* module = zamrosa::open_window_module(problem);
   if (module == nullptr) {

@@ -320,6 +320,49 @@ TEST_F(Cli, ASecondRunOnAPrefsFileInUseExitsNamingTheProcessAndLeavesTheFile) {
   EXPECT_NE(slurp(prefs).find("\"Third\": 5"), std::string::npos);
 }
 
+// --prefs, --trace and --record naming one file, each way of naming it.
+struct SameFileCase {
+  const char* what;
+  const char* options;  // DIR is the test's folder; prefs.json holds values
+  const char* message;
+  friend void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SameFile : public Cli, public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameFile, IsRefusedBeforeAnythingIsOpened) {
+  const SameFileCase& c = GetParam();
+  const std::string prefs_text = "{\n \"Second\": 5\n}\n";
+  dir.write("prefs.json", prefs_text);
+  std::filesystem::create_symlink(dir.path() / "prefs.json", dir.path() / "link.json");
+  std::string options = c.options;
+  for (std::size_t at; (at = options.find("DIR")) != std::string::npos;)
+    options.replace(at, 3, dir.path().string());
+  std::string message = c.message;
+  for (std::size_t at; (at = message.find("DIR")) != std::string::npos;)
+    message.replace(at, 3, dir.path().string());
+  const Outcome r = zamrosa(dir, "--scenes " + dir.path().string() + " " + options, "");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("zamrosa: " + message + " are one file; give each its own"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(slurp(dir.path() / "prefs.json"), prefs_text);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "new.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SameFile,
+    ::testing::Values(SameFileCase{"the trace over the preferences",
+                                   "--prefs DIR/prefs.json --trace DIR/prefs.json",
+                                   "--prefs DIR/prefs.json and --trace DIR/prefs.json"},
+                      SameFileCase{"the recording over the preferences through a link",
+                                   "--prefs DIR/prefs.json --record DIR/link.json",
+                                   "--prefs DIR/prefs.json and --record DIR/link.json"},
+                      SameFileCase{"the trace and the recording, a file not made yet",
+                                   "--trace DIR/new.txt --record DIR/./new.txt",
+                                   "--trace DIR/new.txt and --record DIR/./new.txt"}),
+    [](const auto& row) { return case_name(row.param.what); });
+
 }  // namespace
 }  // namespace zamrosa::test
 
