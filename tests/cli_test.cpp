@@ -428,6 +428,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "object \"crowded\" (objects[4]): warning: the caption does not fit its "
                   "rectangle at 405x720",
                   0},
+        CheckCase{"huge_caption",
+                  "object \"wall\" (objects[4]): the caption is 2000 bytes long; a caption may "
+                  "have at most 1024 (it would take too long to lay out); the window draws "
+                  "nothing there"},
         CheckCase{"not_a_picture", "photo.png is not a PNG picture; the window draws nothing"},
         CheckCase{"costly_picture",
                   "poster.png is 10000x10000 pixels; a PNG picture may have at most 4194304 (it "

@@ -229,8 +229,9 @@ def push(args):
 
 
 def write_costly_content(folder):
-    """A start scene over a picture of a million points: decoded, it would
-    hold the window's main thread for minutes."""
+    """A start scene over a picture of a million points and under a caption
+    of a million bytes: decoded or laid out, each would hold the window's
+    main thread for minutes."""
     os.makedirs(os.path.join(folder, "scenes"))
     os.makedirs(os.path.join(folder, "assets"))
     with open(os.path.join(folder, "assets", "huge.svg"), "w") as f:
@@ -243,13 +244,14 @@ def write_costly_content(folder):
     with open(os.path.join(folder, "scenes", "start.json"), "w") as f:
         json.dump({"objects": [{"name": "Panel", "rect": [0, 0, 1, 1], "color": SPLASH, "children": [
             {"name": "Huge", "rect": [0.1, 0.1, 0.8, 0.5], "picture": "../assets/huge.svg"},
+            {"name": "Wall", "rect": [0.1, 0.6, 0.8, 0.15], "text": "Lean to one side. " * 55556},
             {"name": "Quit", "rect": [0.2, 0.8, 0.6, 0.1], "text": "Quit", "button": []}]}]}, f)
 
 
 def signals(args):
     """SIGTERM and SIGINT end the window at once, also with content that
-    would hold it up: the costly picture is drawn as absent, named once in
-    the log, and `zamrosa check` reports it."""
+    would hold it up: the costly picture and caption are drawn as absent,
+    named once each in the log, and `zamrosa check` reports them."""
     display = Display()
     content = tempfile.mkdtemp(prefix="zamrosa-costly-")
     try:
@@ -258,8 +260,10 @@ def signals(args):
         result = subprocess.run([args.zamrosa, "check", scenes], capture_output=True, text=True,
                                 timeout=60)
         check(result.returncode == 1 and "huge.svg is" in result.stdout
-              and "(it would take too long to draw)" in result.stdout,
-              f"check said {result.returncode} {result.stdout!r}")
+              and "(it would take too long to draw)" in result.stdout
+              and 'object "Wall"' in result.stdout
+              and "the caption is 1000008 bytes long" in result.stdout,
+              f"check said {result.returncode} {result.stdout[:2000]!r}")
 
         app = App(args.zamrosa, scenes, display)
         try:
@@ -267,11 +271,13 @@ def signals(args):
             app.find_window()
             app.wait_screen({(0.05, 0.95): SPLASH})  # painted, not stuck in the picture
             deadline = time.monotonic() + WAIT
-            while b"huge.svg: it is" not in open(os.path.join(app.dir, "stderr.txt"), "rb").read():
-                check(time.monotonic() < deadline, "no log line names the picture")
-                time.sleep(0.05)
+            for named in (b"huge.svg: it is", b'the caption of "Wall": it is 1000008 bytes long'):
+                while named not in open(os.path.join(app.dir, "stderr.txt"), "rb").read():
+                    check(time.monotonic() < deadline, f"no log line names {named!r}")
+                    time.sleep(0.05)
             log = open(os.path.join(app.dir, "stderr.txt"), "rb").read()
-            check(log.count(b"cannot draw") == 1, f"the picture is named more than once: {log!r}")
+            check(log.count(b"cannot draw") == 2,
+                  f"the picture and the caption are not named once each: {log[:2000]!r}")
             app.proc.send_signal(signal.SIGTERM)
             check(app.wait_exit(timeout=5) == 0, "SIGTERM did not end the window cleanly")
         finally:

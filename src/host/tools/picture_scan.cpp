@@ -75,4 +75,10 @@ std::optional<std::string> picture_problem(const std::filesystem::path& file) {
   return named_svg(file) ? svg_problem(in) : png_problem(in);
 }
 
+std::optional<std::string> caption_problem(std::string_view text) {
+  if (text.size() <= kCaptionMaxBytes) return std::nullopt;
+  return "is " + std::to_string(text.size()) + " bytes long; a caption may have at most " +
+         std::to_string(kCaptionMaxBytes) + " (it would take too long to lay out)";
+}
+
 }  // namespace zamrosa

@@ -114,7 +114,7 @@ void Painter::draw_scene(Engine& engine, Scene& scene, std::optional<std::uint32
     const Rect rect = on_screen(o.rect);
     if (o.color) fill(rect, *o.color);
     if (o.picture >= 0) picture(engine, scene.picture_id(o.picture), rect, o.picture_fill);
-    if (!o.text.empty())
+    if (!o.text.empty() && !caption_absent(o))
       text(o.text, caption_size(o.text, o.text_size, rect), rect, caption_color(scene, i));
   }
   if (pressed && scene.active_in_hierarchy(*pressed))
@@ -169,6 +169,15 @@ void Painter::outline(const Rect& rect, Color color) {
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   const SDL_FRect r = to_sdl(rect);
   SDL_RenderDrawRectF(renderer_, &r);
+}
+
+bool Painter::caption_absent(const PreparedObject& object) {
+  // A caption too costly to lay out is drawn as absent, said once.
+  if (object.text.size() <= kCaptionMaxBytes) return false;
+  if (reported_.insert("caption of " + object.name).second)
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot draw the caption of \"%s\": it %s",
+                 object.name.c_str(), caption_problem(object.text)->c_str());
+  return true;
 }
 
 float Painter::caption_size(const std::string& caption, float text_size, const Rect& rect) {
