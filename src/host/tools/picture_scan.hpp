@@ -24,6 +24,9 @@ inline constexpr std::size_t kSvgMaxNumbers = 2000;
 // A caption's length: the longest shipped one is 125 bytes, and laying out
 // text costs the font library time that grows as its square.
 inline constexpr std::size_t kCaptionMaxBytes = 1024;
+// What one decode may take: a picture that takes longer is decoded once
+// and drawn as absent from then on.
+inline constexpr double kDecodeMaxSeconds = 0.2;
 // What one paint spends making new pictures and captions before it leaves
 // the rest to the next paint.
 inline constexpr double kMakeBudgetSeconds = 0.05;

@@ -227,6 +227,7 @@ void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect, bool f
       return;
     }
     if (out_of_time()) return;
+    const Uint64 decode_start = SDL_GetPerformanceCounter();
     SurfacePtr surface;
     if (svg) {
       if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
@@ -236,6 +237,16 @@ void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect, bool f
     } else {
       surface.reset(IMG_Load(path.c_str()));
     }
+    // The look before decoding bounds what a picture can cost; one that
+    // costs more all the same (a drawing the count does not foresee) is
+    // decoded once, not at every size it is shown at: absent from then on.
+    const double took = static_cast<double>(SDL_GetPerformanceCounter() - decode_start) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+    if (took > kDecodeMaxSeconds)
+      scan->second = "took " + std::to_string(std::lround(took * 1000)) +
+                     " ms to decode; a picture may take at most " +
+                     std::to_string(std::lround(kDecodeMaxSeconds * 1000)) +
+                     " (it is drawn as absent from now on)";
     Cached made;
     if (surface) {
       // An SVG is rasterised at its own shape, as large as fits the size
