@@ -161,6 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"bad script line", "", "frames 1\nfrobnicate\n", 2,
                "-:2: unknown command \"frobnicate\""},
         BadRun{"bad count", "", "frames many\n", 2, "-:1: needs a frame count"},
+        // A single wait is at most a day: 86400 s, 5184000 frames at 60 a second.
+        BadRun{"frames past a day", "", "frames 100000000\n", 2,
+               "-:1: waits longer than a day (86400 seconds, 5184000 frames at 60 a second)"},
+        BadRun{"frames past a day at the script's rate", "", "host fps 10\nframes 864001\n", 2,
+               "-:2: waits longer than a day (86400 seconds, 864000 frames at 10 a second)"},
+        BadRun{"seconds past a day", "", "seconds 86400.5\n", 2, "-:1: waits longer than a day"},
         BadRun{"missing target", "", "press nowhere\n", 2,
                "-:1: no active object named \"nowhere\""},
         BadRun{"handler nobody has", "", "call host nothing\n", 2,
