@@ -280,7 +280,11 @@ INSTANTIATE_TEST_SUITE_P(Senders, PushMessageLine,
                                            PushLine{"blank", "push message \"  \"", "  "},
                                            PushLine{"with spaces and escapes",
                                                     R"(push message "news \"daily\" \\ x")",
-                                                    R"(news "daily" \ x)"}),
+                                                    R"(news "daily" \ x)"},
+                                           PushLine{"with terminal escape codes",
+                                                    "push message \x1b[31mred\x07\xc2\x9b"
+                                                    "2J",
+                                                    R"(\x1b[31mred\x07\xc2\x9b2J)"}),
                          [](const auto& row) { return case_name(row.param.what); });
 
 TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {

@@ -1,6 +1,7 @@
 // The headless trace: one line per event, "FRAME KIND DETAIL", with line
-// feeds in DETAIL written as \n. The format is described in docs/headless.md;
-// scripts, tests and other tools read it, so it stays stable.
+// feeds in DETAIL written as \n, other control characters as \xHH. The
+// format is described in docs/headless.md; scripts, tests and other tools
+// read it, so it stays stable.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +48,8 @@ class TracePrinter final : public EventSink {
   bool quit_ = false;
 };
 
-// Writes line feeds and carriage returns as \n and \r.
+// Writes line feeds and carriage returns as \n and \r, and the other
+// control characters a terminal acts on as \xHH.
 std::string trace_escape(std::string_view text);
 
 }  // namespace zamrosa
