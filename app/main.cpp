@@ -1,9 +1,12 @@
 // The `zamrosa` command: the app in a window, or headless under a script.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -50,6 +53,22 @@ const CLI::Validator kFraction(
       return plain ? std::string() : "must be a plain decimal number, such as 0.25";
     },
     "DECIMAL");
+
+// CLI11's own check says "Directory does not exist" of one that exists but
+// cannot be reached or read.
+const CLI::Validator kReadableFolder(
+    [](std::string& path) {
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0)
+        return path + (errno == ENOENT
+                           ? std::string(" does not exist")
+                           : " cannot be reached (" + std::string(std::strerror(errno)) + ")");
+      if (!S_ISDIR(st.st_mode)) return path + " is not a folder";
+      if (::access(path.c_str(), R_OK | X_OK) != 0)
+        return path + " cannot be read (" + std::strerror(errno) + ")";
+      return std::string();
+    },
+    "DIR");
 
 bool parse_screen(const std::string& text, zamrosa::ScreenSize& out) {
   const auto x = text.find('x');
@@ -227,7 +246,7 @@ int main(int argc, char** argv) {
       app.add_flag("--headless", headless, "Run with no window, driven by --script");
   app.add_option("--script", script_file, "The script to run headless (- for standard input)");
   [[maybe_unused]] auto* scenes_option =
-      app.add_option("--scenes", scenes, "The scenes folder")->check(CLI::ExistingDirectory);
+      app.add_option("--scenes", scenes, "The scenes folder")->check(kReadableFolder);
   app.add_option("--prefs", prefs, "The preferences file (headless default: kept in memory)");
   auto* fps_option = app.add_option("--fps", fps, "Frames per second of the app clock")
                          ->check(kDecimal)

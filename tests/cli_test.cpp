@@ -2,6 +2,7 @@
 // the exit statuses, run as a user would run the command.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -329,6 +330,54 @@ TEST_F(Cli, ASecondRunOnAPrefsFileInUseExitsNamingTheProcessAndLeavesTheFile) {
   running.set_int("Third", 5);
   EXPECT_NE(slurp(prefs).find("\"Third\": 5"), std::string::npos);
 }
+
+// A --scenes folder that exists but cannot be used, named with its
+// problem. Root reads every folder: the command then runs as nobody.
+struct ScenesFolderCase {
+  const char* what;
+  const char* folder;  // in the test's folder, made by SetUp
+  const char* problem;
+  friend void PrintTo(const ScenesFolderCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ScenesFolder : public Cli, public ::testing::WithParamInterface<ScenesFolderCase> {};
+
+TEST_P(ScenesFolder, ThatCannotBeReadIsNamedWithItsProblem) {
+  const ScenesFolderCase& c = GetParam();
+  std::string as = "";
+  if (::geteuid() == 0) {
+    if (std::system("setpriv --reuid=nobody --regid=nogroup --clear-groups true") != 0)
+      GTEST_SKIP() << "running as root, and no setpriv to run as nobody";
+    as = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+  }
+  ::chmod(dir.path().c_str(), 0755);
+  std::filesystem::create_directories(dir.path() / "shut" / "inner");
+  std::filesystem::create_directories(dir.path() / "sealed");
+  dir.write("afile", "");
+  ::chmod((dir.path() / "shut").c_str(), 0);
+  ::chmod((dir.path() / "sealed").c_str(), 0);
+  const auto folder = (dir.path() / c.folder).string();
+  dir.write("script.txt", "frames 1\n");
+  const auto d = dir.path().string();
+  const int raw = std::system((as + ZAMROSA_BINARY + " --headless --script " + d +
+                               "/script.txt --scenes " + folder + " 2> " + d + "/err.txt")
+                                  .c_str());
+  ::chmod((dir.path() / "shut").c_str(), 0755);
+  ::chmod((dir.path() / "sealed").c_str(), 0755);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  const std::string err = slurp(dir.path() / "err.txt");
+  EXPECT_NE(err.find("--scenes: " + folder + " " + c.problem), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ScenesFolder,
+    ::testing::Values(ScenesFolderCase{"a folder that cannot be read", "sealed",
+                                       "cannot be read (Permission denied)"},
+                      ScenesFolderCase{"a folder that cannot be reached", "shut/inner",
+                                       "cannot be reached (Permission denied)"},
+                      ScenesFolderCase{"a file", "afile", "is not a folder"},
+                      ScenesFolderCase{"nothing", "nothing", "does not exist"}),
+    [](const auto& row) { return case_name(row.param.what); });
 
 // --prefs, --trace and --record naming one file, each way of naming it.
 struct SameFileCase {
