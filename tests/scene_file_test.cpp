@@ -118,6 +118,7 @@ TEST(SceneFile, FieldsLeftOutOrNullStayUnassigned) {
 struct OutsidePath {
   const char* what;
   const char* picture;
+  const char* problem = "lies outside the content folder";
   friend void PrintTo(const OutsidePath& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -126,6 +127,9 @@ const OutsidePath kOutside[] = {
     {"absolute", "/etc/passwd"},
     {"the process's environment", "/proc/self/environ"},
     {"through a link", "../assets/link.png"},
+    // Not outside: nowhere at all.
+    {"through a loop of links", "../assets/loop.png",
+     "cannot be found (Too many levels of symbolic links)"},
 };
 
 class PicturePath : public ::testing::TestWithParam<OutsidePath> {
@@ -136,6 +140,8 @@ class PicturePath : public ::testing::TestWithParam<OutsidePath> {
     ASSERT_EQ(::symlink((dir.path() / "secret.png").c_str(),
                         (dir.path() / "content" / "assets" / "link.png").c_str()),
               0);
+    ASSERT_EQ(::symlink("loop.png", (dir.path() / "content" / "assets" / "loop2.png").c_str()), 0);
+    ASSERT_EQ(::symlink("loop2.png", (dir.path() / "content" / "assets" / "loop.png").c_str()), 0);
   }
   void scene_with(const std::string& picture) {
     dir.write("content/scenes/main.json", scene({Obj("a").set("picture", picture)}));
@@ -155,7 +161,7 @@ TEST_P(PicturePath, LeavingTheContentFolderIsRefused) {
   } catch (const SceneError& e) {
     const std::string message = e.what();
     EXPECT_NE(message.find("main.json: object \"a\" (objects[0]), \"picture\": picture \"" +
-                           std::string(GetParam().picture) + "\" lies outside the content folder"),
+                           std::string(GetParam().picture) + "\" " + GetParam().problem),
               std::string::npos)
         << message;
   }
@@ -187,6 +193,25 @@ TEST(SceneList, AFileOutsideTheContentFolderIsRefused) {
     const std::string message = e.what();
     EXPECT_NE(message.find("scenes.json: scenes[0]: scene file \"../../secret.json\" lies outside "
                            "the content folder"),
+              std::string::npos)
+        << message;
+  }
+}
+
+TEST(SceneList, AFileBehindALoopOfLinksIsNamedSo) {
+  TempDir dir;
+  dir.write("content/scenes/scenes.json",
+            R"({"scenes": [{"name": "Start", "file": "loop.json"}]})");
+  ASSERT_EQ(::symlink("loop2.json", (dir.path() / "content/scenes/loop.json").c_str()), 0);
+  ASSERT_EQ(::symlink("loop.json", (dir.path() / "content/scenes/loop2.json").c_str()), 0);
+  const ClassRegistry classes = test_classes();
+  try {
+    SceneLibrary library(dir.path() / "content" / "scenes", classes);
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("scenes.json: scenes[0]: scene file \"loop.json\" cannot be found "
+                           "(Too many levels of symbolic links)"),
               std::string::npos)
         << message;
   }

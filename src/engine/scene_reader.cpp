@@ -317,6 +317,8 @@ class Reader {
            "picture \"" + v.string() + "\" lies outside the content folder " + content_.string());
     if (path.problem == PicturePaths::Problem::missing)
       fail(here, "picture \"" + v.string() + "\" does not exist");
+    if (path.problem == PicturePaths::Problem::unresolved)
+      fail(here, "picture \"" + v.string() + "\" cannot be found (" + path.reason + ")");
     // Two paths as written may lead to one file.
     const auto resolved = std::lower_bound(
         by_path_.begin(), by_path_.end(), path.path,
