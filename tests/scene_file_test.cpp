@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "support.hpp"
 
@@ -59,6 +61,12 @@ const BadScene kBadScenes[] = {
     {"nested child place",
      R"({"objects": [{"name": "p", "children": [{"name": "c", "rect": [0, 0, -1, 1]}]}]})",
      "object \"c\" (objects[0].children[0])", "must not be negative"},
+    // Infinite as a float, and every size made from it.
+    {"rect beyond a float", R"({"objects": [{"name": "a", "rect": [0, 0, 1e308, 1]}]})",
+     "object \"a\" (objects[0])",
+     "\"rect\" holds 1e+308; its numbers lie from -100 to 100 screens"},
+    {"rect far off the screen", R"({"objects": [{"name": "a", "rect": [-100.5, 0, 1, 1]}]})",
+     "object \"a\" (objects[0])", "\"rect\" holds -100.5"},
 };
 
 class BadSceneFile : public ::testing::TestWithParam<BadScene> {};
@@ -255,14 +263,18 @@ struct ReadAlike {
   std::string_view text;
   const char* name;  // of objects[0]
   float width;       // of its rectangle
+  // Or the problem both readings find in it.
+  const char* refused = nullptr;
 };
 
 using std::string_view_literals::operator""sv;
 
 const ReadAlike kReadAlike[] = {
     {"a byte order mark", "\xEF\xBB\xBF{\"objects\": [{\"name\": \"a\"}]}"sv, "a", 1},
+    // Read as 1e20, which no rectangle may be as wide as.
     {"a whole number beyond 64 bits",
-     R"({"objects": [{"name": "a", "rect": [0, 0, 100000000000000000000, 1]}]})"sv, "a", 1e20F},
+     R"({"objects": [{"name": "a", "rect": [0, 0, 100000000000000000000, 1]}]})"sv, "a", 0,
+     "object \"a\" (objects[0]): \"rect\" holds 1e+20; its numbers lie from -100 to 100"},
     {"a NUL, after which nothing is read", "{\"objects\": [{\"name\": \"a\"}]}\0 not JSON"sv, "a",
      1},
     {"a repeated key, of which the last counts", R"({"objects": [{"name": "a", "name": "b"}]})"sv,
@@ -279,6 +291,21 @@ TEST_P(ReadAsTheLibraryReads, FromTextAndFromTheFile) {
   write_scenes(dir, {{"main", std::string(c.text)}});
   const ClassRegistry classes = test_classes();
   SceneLibrary library(dir.path(), classes);
+  if (c.refused != nullptr) {
+    for (const auto& read : std::vector<std::function<void()>>{
+             [&] { (void)library.prepare(0); },
+             [&] {
+               (void)prepare_scene_text(c.text, dir.path() / "main.json", "main", classes);
+             }}) {
+      try {
+        read();
+        ADD_FAILURE() << "accepted";
+      } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos) << e.what();
+      }
+    }
+    return;
+  }
   const auto from_file = library.prepare(0);
   const auto from_text = prepare_scene_text(c.text, dir.path() / "main.json", "main", classes);
   for (const auto& scene : {from_file, from_text}) {
