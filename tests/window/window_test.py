@@ -459,6 +459,31 @@ def record(args):
         check(replayed[:len(upto)] == upto,
               f"the replay does not reach the press at frame {press}: " +
               first_difference(upto, replayed))
+
+        # A third on a disk that fills up: said once for each file, each a
+        # whole number of lines, and a non-zero exit.
+        full = App(args.zamrosa, args.scenes, display, args=("--record", cut), file_limit=300)
+        try:
+            deadline = time.monotonic() + WAIT
+            said = b""
+            while said.count(b"cannot be written (File too large)") < 2:
+                check(time.monotonic() < deadline, f"the full disk was not told: {said[-2000:]!r}")
+                time.sleep(0.05)
+                said = open(os.path.join(full.dir, "stderr.txt"), "rb").read()
+            full.proc.send_signal(signal.SIGTERM)
+            status = full.wait_exit(timeout=5)
+            said = open(os.path.join(full.dir, "stderr.txt"), "rb").read()
+            check(status == 1, f"a window whose trace and recording were cut exited {status}")
+            check(said.count(b"the recording cannot be written") == 1
+                  and said.count(b"the trace cannot be written") == 1,
+                  f"the full disk was not told once for each file: {said[-2000:]!r}")
+            for name in (cut, full.trace):
+                with open(name, "rb") as f:
+                    text = f.read()
+                check(text.endswith(b"\n") and len(text) <= 300, f"{name} ends inside a line")
+            replay(args, cut)  # it still replays, up to its last line
+        finally:
+            full.close(remove=not args.keep)
     finally:
         app.close(remove=not args.keep)
         if killed:
