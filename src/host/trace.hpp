@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/events.hpp"
+#include "host/quoting.hpp"
 
 namespace zamrosa {
 
@@ -47,9 +48,5 @@ class TracePrinter final : public EventSink {
   std::string last_url_;
   bool quit_ = false;
 };
-
-// Writes line feeds and carriage returns as \n and \r, and the other
-// control characters a terminal acts on as \xHH.
-std::string trace_escape(std::string_view text);
 
 }  // namespace zamrosa
