@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.hpp"
+#include "engine/files.hpp"
 #include "engine/scene_file.hpp"
 #include "host/headless/headless.hpp"
 #include "host/headless/script.hpp"
@@ -59,13 +59,14 @@ const CLI::Validator kFraction(
 const CLI::Validator kReadableFolder(
     [](std::string& path) {
       struct stat st {};
-      if (::stat(path.c_str(), &st) != 0)
-        return path + (errno == ENOENT
-                           ? std::string(" does not exist")
-                           : " cannot be reached (" + std::string(std::strerror(errno)) + ")");
+      if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        return path + (error == ENOENT ? std::string(" does not exist")
+                                       : " cannot be reached (" + zamrosa::errno_text(error) + ")");
+      }
       if (!S_ISDIR(st.st_mode)) return path + " is not a folder";
       if (::access(path.c_str(), R_OK | X_OK) != 0)
-        return path + " cannot be read (" + std::strerror(errno) + ")";
+        return path + " cannot be read (" + zamrosa::errno_text() + ")";
       return std::string();
     },
     "DIR");
