@@ -69,7 +69,7 @@ int run_headless_script(const Script& script, const HeadlessOptions& options, st
     trace.flush();
     errors << "zamrosa: " << script.name << ": out of memory; the script did not run to its end\n";
     return kUsageError;
-  } catch (const PrefsInUse& e) {
+  } catch (const PrefsLockError& e) {
     // Two runs on one file would each save over the other's progress.
     errors << "zamrosa: " << e.what() << '\n';
     return kUsageError;
