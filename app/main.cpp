@@ -197,6 +197,11 @@ int main(int argc, char** argv) {
   app.add_option("--script", script_file, "The script to run headless (- for standard input)");
   [[maybe_unused]] auto* scenes_option =
       app.add_option("--scenes", scenes, "The scenes folder")->check(CLI::ExistingDirectory);
+  std::string content;
+  app.add_option("--content", content,
+                 "Headless: the content to read, a folder or a zip in a package's layout "
+                 "(assets/scenes/...)")
+      ->excludes(scenes_option);
   app.add_option("--prefs", prefs, "The preferences file (headless default: kept in memory)");
   auto* fps_option = app.add_option("--fps", fps, "Frames per second of the app clock")
                          ->check(kDecimal)
@@ -248,7 +253,7 @@ int main(int argc, char** argv) {
 #else
   const bool wants_content = true;
 #endif
-  if (scenes.empty() && wants_content) {
+  if (scenes.empty() && content.empty() && wants_content) {
     const auto found = zamrosa::find_scenes();
     if (!found) {
       std::cerr << "zamrosa: no scenes folder beside the command (looked for scenes in";
@@ -260,6 +265,10 @@ int main(int argc, char** argv) {
   }
 
   if (check->parsed()) {
+    if (!content.empty()) {
+      std::cerr << "zamrosa: check: give the folder as DIR; --content is for headless runs\n";
+      return kUsageError;
+    }
     // The folder given either way is the one checked; given both ways, they must agree.
     const bool scenes_given = app.count("--scenes") > 0;
     if (check_dir.empty()) {
@@ -303,6 +312,14 @@ int main(int argc, char** argv) {
     }
     zamrosa::HeadlessOptions options;
     options.scenes = scenes;
+    if (!content.empty()) {
+      try {
+        options.content = zamrosa::open_content(content);
+      } catch (const zamrosa::ContentError& e) {
+        std::cerr << "zamrosa: --content: " << e.what() << '\n';
+        return kUsageError;
+      }
+    }
     if (!prefs.empty()) options.prefs = prefs;
     options.fps = fps;
     options.screen = size;
@@ -312,6 +329,10 @@ int main(int argc, char** argv) {
     return run_headless(options, script_file,
                         {screen_option->count() > 0, fps_option->count() > 0, android, editor},
                         java);
+  }
+  if (!content.empty()) {
+    std::cerr << "zamrosa: --content goes with --headless (the window reads --scenes)\n";
+    return kUsageError;
   }
   if (!script_file.empty()) {
     std::cerr << "zamrosa: --script goes with --headless\n";
