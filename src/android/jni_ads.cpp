@@ -5,43 +5,37 @@
 
 namespace zamrosa {
 
-JniAdSdk::JniAdSdk(JavaVM* vm, jclass facade_class, jobject network, ReportQueue& reports)
-    : vm_(vm), peer_(std::make_unique<Peer>(Peer{&reports, state_})) {
+JniAdSdk::JniAdSdk(JavaVM* vm, jobject facade, std::shared_ptr<ReportQueue> reports)
+    : vm_(vm), peer_(std::make_unique<Peer>(Peer{reports, state_})) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   static const JNINativeMethod kNatives[] = {{const_cast<char*>("nativeReport"),
                                               const_cast<char*>("(JIILjava/lang/String;)V"),
                                               reinterpret_cast<void*>(&JniAdSdk::report)}};
-  facade_ = make_facade(e, facade_class, kNatives, "(JLcom/zamrosa/bridge/AdNetwork;)V",
-                        peer_.get(), network);
+  facade_ = attach_facade(e, facade, kNatives, peer_.get());
 }
 
-JniAdSdk::~JniAdSdk() {
-  // After detach() returns no report is being made or will be made, so the
-  // peer can go.
-  try {
-    call("detach", "()V");
-  } catch (const std::exception&) {
-    // Nothing more can be done at this point; the facade keeps no peer.
-  }
-}
+JniAdSdk::~JniAdSdk() { end_facade(vm_, facade_, peer_); }
 
 void JNICALL JniAdSdk::report(JNIEnv* env, jclass, jlong peer, jint ad, jint event, jstring error) {
-  auto* p = reinterpret_cast<Peer*>(peer);
-  if (p == nullptr || event < 0 || event > static_cast<jint>(AdEvent::activity_destroyed)) return;
-  std::string text;
+  // Nothing may be thrown into the Java frame that called: a report that
+  // cannot be read or queued (no memory) is lost, not the thread.
   try {
-    text = text_of(env, error);
-  } catch (const std::exception&) {
-    return;  // a text that could not be read: the report is lost, not the thread
+    auto* p = reinterpret_cast<Peer*>(peer);
+    if (p == nullptr || event < 0 || event > static_cast<jint>(AdEvent::activity_destroyed)) return;
+    const auto reports = p->reports.lock();
+    if (!reports) return;  // torn down: nobody is left to hear it
+    std::string text = text_of(env, error);
+    reports->push([state = p->state, id = static_cast<std::uint32_t>(ad),
+                   what = static_cast<AdEvent>(event), text = std::move(text)](Engine& engine) {
+      const auto s = state.lock();
+      if (!s) return;
+      auto it = s->ads.find(id);
+      if (it != s->ads.end()) deliver_ad_event(engine, it->second, what, text);
+    });
+  } catch (...) {
+    env->ExceptionClear();
   }
-  p->reports->push([state = p->state, id = static_cast<std::uint32_t>(ad),
-                    what = static_cast<AdEvent>(event), text](Engine& engine) {
-    const auto s = state.lock();
-    if (!s) return;
-    auto it = s->ads.find(id);
-    if (it != s->ads.end()) deliver_ad_event(engine, it->second, what, text);
-  });
 }
 
 template <class... A>

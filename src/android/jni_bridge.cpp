@@ -79,9 +79,14 @@ JniJavaBridge::JniJavaBridge(JavaVM* vm, jobject class_loader, ActivitySource& a
 
 JniJavaBridge::~JniJavaBridge() {
   if (std::this_thread::get_id() != main_) return;  // nothing can be freed from elsewhere
-  JNIEnv* e = attached_env(vm_);
-  release_handles();
-  if (activity_ref_ != nullptr) e->DeleteWeakGlobalRef(activity_ref_);
+  // A destructor that threw would end the process; what cannot be freed
+  // goes with the JVM.
+  try {
+    JNIEnv* e = attached_env(vm_);
+    release_handles();
+    if (activity_ref_ != nullptr) e->DeleteWeakGlobalRef(activity_ref_);
+  } catch (...) {
+  }
 }
 
 JNIEnv* JniJavaBridge::env() {

@@ -110,6 +110,17 @@ void JvmTest::fire_ad(int id, const std::string& event, const std::string& error
   throw_pending(e);
 }
 
+jobject JvmTest::new_ad_facade() {
+  JNIEnv* e = env();
+  jclass cls = e->FindClass("com/zamrosa/bridge/AdFacade");
+  jmethodID make = e->GetMethodID(
+      cls, "<init>", "(Lcom/zamrosa/bridge/AdNetwork;Ljava/util/concurrent/Executor;)V");
+  jobject made = e->NewObject(cls, make, jvm->network(), jvm->standins().ui());
+  e->DeleteLocalRef(cls);
+  throw_pending(e);
+  return made;
+}
+
 void JvmTest::push_token(const std::string& token) {
   JNIEnv* e = env();
   LocalFrame frame(e);

@@ -83,14 +83,14 @@ void stop_process_jvm() {
   jvm_stopped = true;
 }
 
-jclass JvmServices::standin_class(const char* name) const {
+jclass JvmStandins::standin_class(const char* name) const {
   JNIEnv* e = attached_env(vm_);
   jclass cls = e->FindClass(name);
   throw_pending(e);
   return cls;
 }
 
-JvmServices::JvmServices() : vm_(process_jvm()) {
+JvmStandins::JvmStandins() : vm_(process_jvm()) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   const auto make = [&](const char* name, const char* signature, auto... args) {
@@ -101,8 +101,15 @@ JvmServices::JvmServices() : vm_(process_jvm()) {
     throw_pending(e);
     return made;
   };
-  network_ = GlobalRef(e, make("com/zamrosa/standins/StandinAdNetwork", "()V"));
+  ui_ = GlobalRef(e, make("com/zamrosa/standins/UiThread", "()V"));
+  network_ = GlobalRef(e, make("com/zamrosa/standins/StandinAdNetwork",
+                               "(Lcom/zamrosa/standins/UiThread;)V", ui_.get()));
   service_ = GlobalRef(e, make("com/zamrosa/standins/StandinPushService", "()V"));
+  ad_facade_ = GlobalRef(e, make("com/zamrosa/bridge/AdFacade",
+                                 "(Lcom/zamrosa/bridge/AdNetwork;Ljava/util/concurrent/Executor;)V",
+                                 network_.get(), ui_.get()));
+  push_facade_ = GlobalRef(e, make("com/zamrosa/bridge/PushFacade",
+                                   "(Lcom/zamrosa/bridge/PushService;)V", service_.get()));
   jclass loader_class = standin_class("java/lang/ClassLoader");
   jmethodID system =
       e->GetStaticMethodID(loader_class, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
@@ -110,19 +117,27 @@ JvmServices::JvmServices() : vm_(process_jvm()) {
   throw_pending(e);
   loader_ = GlobalRef(
       e, make("com/zamrosa/standins/StandinClassLoader", "(Ljava/lang/ClassLoader;)V", parent));
-  activity_ =
-      std::make_unique<StaticFieldActivity>(e, standin_class("com/zamrosa/standins/TestActivity"),
-                                            "current", "Lcom/zamrosa/standins/TestActivity;");
-  bridge_ = std::make_unique<JniJavaBridge>(vm_, loader_.get(), *activity_);
-  ads_ = std::make_unique<JniAdSdk>(vm_, standin_class("com/zamrosa/bridge/AdFacade"),
-                                    network_.get(), reports_);
-  push_ = std::make_unique<JniPushClient>(vm_, standin_class("com/zamrosa/bridge/PushFacade"),
-                                          service_.get(), reports_);
 }
 
-JvmServices::~JvmServices() = default;
+JvmStandins::~JvmStandins() {
+  // The UI thread ends with what it was given run.
+  try {
+    call_on(ui_.get(), "stop", "()V");
+  } catch (...) {
+  }
+}
 
-void JvmServices::call_static(const char* cls, const char* method, const char* signature, ...) {
+jobject JvmStandins::activity() const {
+  JNIEnv* e = attached_env(vm_);
+  jclass cls = standin_class("com/zamrosa/standins/TestActivity");
+  jfieldID current = e->GetStaticFieldID(cls, "current", "Lcom/zamrosa/standins/TestActivity;");
+  throw_pending(e);
+  jobject activity = e->GetStaticObjectField(cls, current);
+  e->DeleteLocalRef(cls);
+  return activity;
+}
+
+void JvmStandins::call_static(const char* cls, const char* method, const char* signature, ...) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   jclass c = standin_class(cls);
@@ -135,7 +150,7 @@ void JvmServices::call_static(const char* cls, const char* method, const char* s
   throw_pending(e);
 }
 
-void JvmServices::call_on(jobject target, const char* method, const char* signature, ...) {
+void JvmStandins::call_on(jobject target, const char* method, const char* signature, ...) {
   JNIEnv* e = attached_env(vm_);
   jclass cls = e->GetObjectClass(target);
   jmethodID id = e->GetMethodID(cls, method, signature);
@@ -148,29 +163,22 @@ void JvmServices::call_on(jobject target, const char* method, const char* signat
   throw_pending(e);
 }
 
-void JvmServices::fail_next(const std::string& name) {
+void JvmStandins::fail_next(const std::string& name) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   call_static("com/zamrosa/standins/Faults", "failNext", "(Ljava/lang/String;)V",
               new_text(e, name));
 }
 
-void JvmServices::close_sheet() {
+void JvmStandins::close_sheet() {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  jclass cls = standin_class("com/zamrosa/standins/TestActivity");
-  jfieldID current = e->GetStaticFieldID(cls, "current", "Lcom/zamrosa/standins/TestActivity;");
-  throw_pending(e);
-  jobject activity = e->GetStaticObjectField(cls, current);
-  if (activity == nullptr) return;
-  jmethodID close = e->GetMethodID(cls, "closeSheet", "()V");
-  throw_pending(e);
-  e->CallVoidMethod(activity, close);
-  throw_pending(e);
+  jobject current = activity();
+  if (current == nullptr) return;
+  call_on(current, "closeSheet", "()V");
 }
 
-void JvmServices::ad_event(Engine& engine, bool banner, AdEvent event, std::string_view error) {
-  (void)engine;  // the report comes back through the queue, pumped before the frame
+void JvmStandins::fire(bool banner, AdEvent event, std::string_view error) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   call_on(network_.get(), "fire", "(ZLjava/lang/String;Ljava/lang/String;)V",
@@ -178,9 +186,7 @@ void JvmServices::ad_event(Engine& engine, bool banner, AdEvent event, std::stri
           new_text(e, error));
 }
 
-void JvmServices::ad_event_to(Engine& engine, std::uint32_t number, AdEvent event,
-                              std::string_view error) {
-  (void)engine;
+void JvmStandins::fire_at(std::uint32_t number, AdEvent event, std::string_view error) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   call_on(network_.get(), "fireAt", "(ILjava/lang/String;Ljava/lang/String;)V",
@@ -188,19 +194,53 @@ void JvmServices::ad_event_to(Engine& engine, std::uint32_t number, AdEvent even
           new_text(e, error));
 }
 
-void JvmServices::push_token(Engine& engine, const TokenEvent& event) {
-  (void)engine;
+void JvmStandins::token(std::string_view token) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  call_on(service_.get(), "token", "(Ljava/lang/String;)V", new_text(e, event.token));
+  call_on(service_.get(), "token", "(Ljava/lang/String;)V", new_text(e, token));
 }
 
-void JvmServices::push_message(Engine& engine, const MessageEvent& event) {
-  (void)engine;
+void JvmStandins::message(std::string_view sender, std::string_view body) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  call_on(service_.get(), "message", "(Ljava/lang/String;Ljava/lang/String;)V",
-          new_text(e, event.sender), new_text(e, event.body));
+  call_on(service_.get(), "message", "(Ljava/lang/String;Ljava/lang/String;)V", new_text(e, sender),
+          new_text(e, body));
+}
+
+JvmServices::JvmServices() : own_standins_(std::make_unique<JvmStandins>()) {
+  standins_ = own_standins_.get();
+  JNIEnv* e = attached_env(standins_->vm());
+  LocalFrame frame(e);
+  activity_ = std::make_unique<StaticFieldActivity>(
+      e, standins_->standin_class("com/zamrosa/standins/TestActivity"), "current",
+      "Lcom/zamrosa/standins/TestActivity;");
+  own_set_ = std::make_unique<JniServices>(standins_->vm(), standins_->class_loader(), *activity_,
+                                           standins_->ad_facade(), standins_->push_facade());
+  set_ = own_set_.get();
+}
+
+JvmServices::JvmServices(JvmStandins& standins, JniServices& set)
+    : standins_(&standins), set_(&set) {}
+
+JvmServices::~JvmServices() {
+  // The set goes before the stand-ins it is attached to.
+  own_set_.reset();
+}
+
+// The reports come back through the queue, pumped before the frame.
+void JvmServices::ad_event(Engine&, bool banner, AdEvent event, std::string_view error) {
+  standins_->fire(banner, event, error);
+}
+
+void JvmServices::ad_event_to(Engine&, std::uint32_t number, AdEvent event,
+                              std::string_view error) {
+  standins_->fire_at(number, event, error);
+}
+
+void JvmServices::push_token(Engine&, const TokenEvent& event) { standins_->token(event.token); }
+
+void JvmServices::push_message(Engine&, const MessageEvent& event) {
+  standins_->message(event.sender, event.body);
 }
 
 }  // namespace zamrosa

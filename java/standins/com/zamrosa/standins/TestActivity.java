@@ -38,4 +38,23 @@ public final class TestActivity extends Activity {
   public void closeSheet() {
     sheetOpen = false;
   }
+
+  // What the native side calls on the handset's activity.
+  public boolean screenKeptOn;
+  public String lastUrl;
+  public boolean finished;
+
+  public void keepScreenOn(boolean on) {
+    Faults.check("keepScreenOn");
+    screenKeptOn = on;
+  }
+
+  public void openUrl(String url) {
+    Faults.check("openUrl");
+    lastUrl = url;
+  }
+
+  public void finish() {
+    finished = true;
+  }
 }
