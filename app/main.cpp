@@ -17,6 +17,7 @@
 #include "host/tools/check.hpp"
 #include "layout.hpp"
 #ifdef ZAMROSA_JNI
+#include "host/handset/jvm_run.hpp"
 #include "host/standins/jvm.hpp"
 #endif
 
@@ -127,12 +128,23 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
     // Made before the host and gone after it; the JVM stops last.
     struct JvmRun {
       std::unique_ptr<zamrosa::JvmServices> services;
+      std::unique_ptr<zamrosa::JvmHandsetRun> handset;
       ~JvmRun() {
-        if (!services) return;
+        if (!services && !handset) return;
         services.reset();
+        handset.reset();
         zamrosa::stop_process_jvm();
       }
     } jvm;
+    // Content given: through the handset host, reading it as a handset does.
+    if (java == "jvm" && options.content) {
+      jvm.handset =
+          std::make_unique<zamrosa::JvmHandsetRun>(options, zamrosa::app_classes(), &std::cout);
+      zamrosa::HeadlessHost host(options, jvm.handset->parts());
+      zamrosa::run_script(script, host);
+      std::cout.flush();
+      return 0;
+    }
     if (java == "jvm") {
       jvm.services = std::make_unique<zamrosa::JvmServices>();
       options.services = jvm.services.get();
