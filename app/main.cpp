@@ -115,6 +115,18 @@ std::optional<std::string> apply_host(const zamrosa::Script& script, const Given
   return std::nullopt;
 }
 
+#ifdef ZAMROSA_JNI
+// A handset's runtime ends the process at the first JNI misuse; a run on a
+// JVM that checks for them fails on the first as well.
+bool jni_misused() {
+  const int count = zamrosa::jni_warnings();
+  if (count > 0)
+    std::cerr << "zamrosa: --java jvm: the JVM warned of " << count
+              << (count == 1 ? " JNI misuse\n" : " JNI misuses\n");
+  return count > 0;
+}
+#endif
+
 int run_headless(zamrosa::HeadlessOptions options, const std::string& script_file,
                  const Given& given, const std::string& java) {
   zamrosa::Script script;
@@ -143,7 +155,7 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
       zamrosa::HeadlessHost host(options, jvm.handset->parts());
       zamrosa::run_script(script, host);
       std::cout.flush();
-      return 0;
+      return jni_misused() ? 1 : 0;
     }
     if (java == "jvm") {
       jvm.services = std::make_unique<zamrosa::JvmServices>();
@@ -159,6 +171,9 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
     zamrosa::HeadlessHost host(options, zamrosa::app_classes(), &std::cout);
     zamrosa::run_script(script, host);
     std::cout.flush();
+#ifdef ZAMROSA_JNI
+    if (java == "jvm" && jni_misused()) return 1;
+#endif
     return 0;
   } catch (const zamrosa::ExpectationFailed& e) {
     std::cout.flush();

@@ -40,6 +40,7 @@ void JvmTest::SetUp() {
   // JNI misuse shows up as the JVM's own warnings and fatal errors.
   setenv("ZAMROSA_JVM_OPTIONS", "-Xcheck:jni", 0);
   jvm = std::make_unique<JvmServices>();
+  warnings_before_ = jni_warnings();
   JNIEnv* e = env();
   jclass activity = e->FindClass("com/zamrosa/standins/TestActivity");
   jmethodID make = e->GetMethodID(activity, "<init>", "()V");
@@ -55,7 +56,12 @@ void JvmTest::SetUp() {
   e->DeleteLocalRef(faults);
 }
 
-void JvmTest::TearDown() { jvm.reset(); }
+void JvmTest::TearDown() {
+  jvm.reset();
+  // A handset's runtime would have ended the process at the first one.
+  EXPECT_EQ(jni_warnings(), warnings_before_ + expected_warnings_)
+      << "the JVM's JNI checks warned (see its output above)";
+}
 
 JNIEnv* JvmTest::env() { return attached_env(jvm->vm()); }
 

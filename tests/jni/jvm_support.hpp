@@ -43,6 +43,11 @@ class JvmTest : public ::testing::Test {
   jobject new_ad_facade();
 
   std::unique_ptr<JvmServices> jvm;
+  // Warnings a test provokes on purpose.
+  int expected_warnings_ = 0;
+
+ private:
+  int warnings_before_ = 0;
 };
 
 }  // namespace zamrosa::test

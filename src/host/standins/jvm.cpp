@@ -2,7 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <array>
+#include <atomic>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -20,6 +24,23 @@ std::string jvm_library() {
   if (const char* home = std::getenv("JAVA_HOME"); home != nullptr && *home != '\0')
     return std::string(home) + "/lib/server/libjvm.so";
   return ZAMROSA_JVM_LIBRARY;
+}
+
+std::atomic<int> warnings{0};
+
+// The JVM's own console output, passed on; a JNI check's warning or fatal
+// error (local references past a frame's capacity among them) is counted,
+// since a handset's runtime ends the process at the first one.
+jint JNICALL jvm_print(FILE* stream, const char* format, va_list args) {
+  std::array<char, 512> text{};
+  va_list copy;
+  va_copy(copy, args);
+  std::vsnprintf(text.data(), text.size(), format, copy);
+  va_end(copy);
+  for (const char* sign : {"WARNING in native method", "FATAL ERROR in native method",
+                           "JNI local refs:"})
+    if (std::strstr(text.data(), sign) != nullptr) ++warnings;
+  return std::vfprintf(stream, format, args);
 }
 
 JavaVM* start_jvm() {
@@ -48,6 +69,7 @@ JavaVM* start_jvm() {
   std::vector<JavaVMOption> options(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i)
     options[i].optionString = const_cast<char*>(texts[i].c_str());
+  options.push_back({const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&jvm_print)});
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_1_6;
   args.nOptions = static_cast<jint>(options.size());
@@ -74,6 +96,8 @@ JavaVM* process_jvm() {
   attached_env(jvm);
   return jvm;
 }
+
+int jni_warnings() { return warnings.load(); }
 
 void stop_process_jvm() {
   const std::lock_guard lock(jvm_mutex);

@@ -31,6 +31,9 @@ class JvmUnavailable : public std::runtime_error {
 // $ZAMROSA_JVM_OPTIONS (split at spaces) are added. The calling thread
 // becomes attached.
 JavaVM* process_jvm();
+// How many JNI warnings and fatal errors the process's JVM has printed (its
+// JNI checks are on with -Xcheck:jni in $ZAMROSA_JVM_OPTIONS).
+int jni_warnings();
 // Stops the process's JVM, waiting for its threads; it cannot start again.
 // Called by a command before it exits, so that nothing of the JVM runs on
 // while the process ends.

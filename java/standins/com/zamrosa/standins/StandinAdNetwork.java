@@ -205,6 +205,41 @@ public final class StandinAdNetwork implements AdNetwork {
     thread.join();
   }
 
+  private Thread flood;
+  private volatile boolean flooding;
+  private final java.util.concurrent.atomic.AtomicLong flooded =
+      new java.util.concurrent.atomic.AtomicLong();
+
+  /** Reports ad `id` loaded, again and again, from a thread of its own until stopFlood(). */
+  public synchronized void startFlood(int id) {
+    final Listener to = listener;
+    flooding = true;
+    flood =
+        new Thread(
+            () -> {
+              while (flooding) {
+                to.loaded(id);
+                flooded.incrementAndGet();
+              }
+            },
+            "ad-flood");
+    flood.start();
+  }
+
+  /** How many reports the flood has made so far. */
+  public long flooded() {
+    return flooded.get();
+  }
+
+  public void stopFlood() throws InterruptedException {
+    Thread running;
+    synchronized (this) {
+      running = flood;
+    }
+    flooding = false;
+    if (running != null) running.join();
+  }
+
   private static void report(Listener to, int id, String event, String error) {
     switch (event) {
       case "loaded":
