@@ -35,6 +35,13 @@ public final class TestActivity extends Activity {
     ++started;
   }
 
+  /** The maker's own overload, not the API's: the app must never reach it. */
+  public boolean makerOverloadCalled;
+
+  public void startActivity(MakerIntent chooser) {
+    makerOverloadCalled = true;
+  }
+
   public void closeSheet() {
     sheetOpen = false;
   }
