@@ -3,6 +3,8 @@
 // process, the UI-thread rule of the ad facade, a facade that throws,
 // teardown while reports are made, and push reports made before any native
 // side attached.
+#include "host/handset/handset.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "android/native_app.hpp"
 #include "jvm_support.hpp"
 #include "support.hpp"
+#include "test_behaviours.hpp"
 
 namespace zamrosa::test {
 namespace {
@@ -116,6 +119,33 @@ TEST_F(Handset, ARecreatedActivityTakesOverTheNativeSide) {
   frames(2);
   EXPECT_TRUE(flag_of(env(), third, "screenKeptOn"));
   EXPECT_TRUE(std::filesystem::exists(files.path() / "prefs.json.lock"));
+}
+
+TEST_F(Handset, PauseAndResumeReachTheAppAsFocusInTheNextFrame) {
+  TempDir content;
+  write_scenes(content, {{"s", scene({Obj("rec").with("Recorder", {{"label", "r"}})})}});
+  JNIEnv* e = env();
+  LocalFrame frame(e);
+  HandsetConfig config;
+  config.vm = standins->vm();
+  config.activity = new_activity();
+  config.class_loader = standins->class_loader();
+  config.ad_facade = standins->ad_facade();
+  config.push_facade = standins->push_facade();
+  config.content = open_content(content.path());
+  HandsetHost host(config, test_classes(), nullptr);
+  journal().clear();
+  set_journal_engine(&host.engine());
+  host.start();
+  host.frame(0.0);
+  host.focus(false);
+  host.focus(true);
+  const std::string next = std::to_string(host.engine().frame());
+  EXPECT_THAT(journal(), ElementsAre("0 r created", "0 r start"));
+  host.frame(1.0 / 60);
+  EXPECT_THAT(journal(),
+              ElementsAre("0 r created", "0 r start", next + " r focus off", next + " r focus on"));
+  set_journal_engine(nullptr);
 }
 
 TEST_F(Handset, ACallFromAnotherThreadIsRefusedWithAJavaException) {
