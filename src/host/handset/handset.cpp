@@ -63,6 +63,10 @@ HandsetHost::HandsetHost(const HandsetConfig& config, ClassRegistry classes, std
 
 void HandsetHost::frame(double now) {
   set_.reports().pump(engine_);
+  run(now);
+}
+
+void HandsetHost::run(double now) {
   engine_.run_frame(now);
   set_.bridge().release_handles();
 }
@@ -77,10 +81,7 @@ void HandsetHost::key(int code, bool down) {
 
 HeadlessParts HandsetHost::parts(HostServices& services) {
   // The headless run pumps the queue itself before deciding on a frame.
-  return {engine_, system_, prefs_, services, trace_, [this](double now) {
-            engine_.run_frame(now);
-            set_.bridge().release_handles();
-          }};
+  return {engine_, system_, prefs_, services, trace_, [this](double now) { run(now); }};
 }
 
 }  // namespace zamrosa

@@ -94,6 +94,9 @@ class HandsetHost {
   TracePrinter& trace() { return trace_; }
 
  private:
+  // The frame, and the share's handles freed after it.
+  void run(double now);
+
   ClassRegistry classes_;
   TracePrinter trace_;
   SceneLibrary library_;
