@@ -66,6 +66,12 @@ void JNICALL native_init(JNIEnv* env, jclass, jobject activity, jobject ads, job
                          jstring files_dir, jstring content, jint width, jint height) {
   entry(env, "nativeInit", [&](Process& p) {
     if (activity == nullptr) throw std::runtime_error("no activity was given");
+    // Checked against the classes the app's loader gave when the library
+    // loaded: a facade of another loader would never hear its natives.
+    if (ads == nullptr || !env->IsInstanceOf(ads, p.ad_facade_class.cls()))
+      throw std::runtime_error("ads must be the app's com.zamrosa.bridge.AdFacade");
+    if (push == nullptr || !env->IsInstanceOf(push, p.push_facade_class.cls()))
+      throw std::runtime_error("push must be the app's com.zamrosa.bridge.PushFacade");
     // An app still running belongs to an activity that is going: it ends
     // first, so that its preferences are free for the new one.
     end_run(p);

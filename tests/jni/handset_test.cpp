@@ -148,6 +148,25 @@ TEST_F(Handset, PauseAndResumeReachTheAppAsFocusInTheNextFrame) {
   set_journal_engine(nullptr);
 }
 
+TEST_F(Handset, AnInitWithoutItsFacadesIsAJavaExceptionAndStartsNothing) {
+  JNIEnv* e = env();
+  LocalFrame frame(e);
+  jobject activity = new_activity();
+  try {
+    call("nativeInit",
+         "(Ljava/lang/Object;Lcom/zamrosa/bridge/AdFacade;Lcom/zamrosa/bridge/PushFacade;"
+         "Ljava/lang/String;Ljava/lang/String;II)V",
+         activity, nullptr, standins->push_facade(), new_text(e, files.path().string()),
+         new_text(e, ZAMROSA_CONTENT_ZIP), jint{1080}, jint{1920});
+    ADD_FAILURE() << "started";
+  } catch (const JavaError& error) {
+    EXPECT_STREQ(error.what(),
+                 "java.lang.IllegalStateException: zamrosa: nativeInit: ads must be the app's "
+                 "com.zamrosa.bridge.AdFacade");
+  }
+  EXPECT_EQ(native_run(), nullptr);
+}
+
 TEST_F(Handset, ACallFromAnotherThreadIsRefusedWithAJavaException) {
   jobject activity = new_activity();
   init(activity);
