@@ -26,6 +26,14 @@ void JNICALL JniAdSdk::report(JNIEnv* env, jclass, jlong peer, jint ad, jint eve
     const auto reports = p->reports.lock();
     if (!reports) return;  // torn down: nobody is left to hear it
     std::string text = text_of(env, error);
+    if (ad == 0) {
+      // A failure of a call that concerns no ad (start, the address prefix)
+      // has no callbacks to reach: it is logged.
+      if (event == static_cast<jint>(AdEvent::failed))
+        reports->push(
+            [text = std::move(text)](Engine& engine) { engine.system().log("ads: " + text); });
+      return;
+    }
     reports->push([state = p->state, id = static_cast<std::uint32_t>(ad),
                    what = static_cast<AdEvent>(event), text = std::move(text)](Engine& engine) {
       const auto s = state.lock();

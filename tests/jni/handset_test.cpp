@@ -275,6 +275,16 @@ TEST_F(HandsetSet, ANetworkThatThrowsOnTheUiThreadFailsThatAd) {
   EXPECT_THAT(heard.back(), "loaded");
 }
 
+TEST_F(HandsetSet, ANetworkThatThrowsInACallOfNoAdIsLogged) {
+  fail_at("network.start", 1);
+  jvm->ads().start();
+  drain_ui();
+  h->frames(1);
+  EXPECT_TRUE(
+      h->trace().contains("log ads: java.lang.RuntimeException: network.start failed (as asked)"))
+      << h->trace().text();
+}
+
 TEST_F(HandsetSet, AFacadeWhoseUiThreadHasEndedRefusesWithAJavaError) {
   const AdHandle ad = banner();
   JNIEnv* e = env();

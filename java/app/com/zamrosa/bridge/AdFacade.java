@@ -40,7 +40,10 @@ public final class AdFacade implements AdNetwork.Listener {
     peer = 0;
   }
 
-  /** A call that concerns one ad; what it throws is that ad's failure. */
+  /**
+   * A call that concerns one ad (0: none); what it throws is that ad's
+   * failure, or for none a failure the native side logs.
+   */
   private void post(final int ad, final Runnable call) {
     ui.execute(
         () -> {
