@@ -377,8 +377,9 @@ TEST_F(HandsetSet, ATokenAndMessagesBeforeTheNativeSideAttachesArriveWhenItDoes)
 }
 
 TEST_F(HandsetSet, AJniWarningOfTheJvmIsCounted) {
-  // A call with an exception pending is a misuse the checks warn of (and a
-  // handset's runtime ends the process for).
+  // A call with an exception pending, and local references past a frame's
+  // room, are misuses the checks warn of (and a handset's runtime ends the
+  // process for).
   JNIEnv* e = env();
   jclass c = e->FindClass("java/lang/IllegalStateException");
   const int before = jni_warnings();
@@ -387,7 +388,13 @@ TEST_F(HandsetSet, AJniWarningOfTheJvmIsCounted) {
   e->ExceptionClear();
   if (again != nullptr) e->DeleteLocalRef(again);
   e->DeleteLocalRef(c);
-  EXPECT_GT(jni_warnings(), before);
+  const int pending = jni_warnings();
+  EXPECT_GT(pending, before);
+  // More local references than the frame made room for.
+  e->PushLocalFrame(4);
+  for (int i = 0; i < 64; ++i) e->NewStringUTF("x");
+  e->PopLocalFrame(nullptr);
+  EXPECT_GT(jni_warnings(), pending);
   expected_warnings_ = jni_warnings() - before;
 }
 
