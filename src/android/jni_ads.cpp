@@ -1,7 +1,8 @@
 #include "android/jni_ads.hpp"
 
 #include "android/jni_text.hpp"
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
+#include "platform/java.hpp"
 
 namespace zamrosa {
 
@@ -9,33 +10,38 @@ JniAdSdk::JniAdSdk(JavaVM* vm, jobject facade, std::shared_ptr<ReportQueue> repo
     : vm_(vm), peer_(std::make_unique<Peer>(Peer{reports, state_})) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  static const JNINativeMethod kNatives[] = {{const_cast<char*>("nativeReport"),
-                                              const_cast<char*>("(JIILjava/lang/String;)V"),
-                                              reinterpret_cast<void*>(&JniAdSdk::report)}};
+  static const JNINativeMethod kNatives[] = {
+      {const_cast<char*>("nativeReport"),
+       const_cast<char*>("(JILjava/lang/String;Ljava/lang/String;)V"),
+       reinterpret_cast<void*>(&JniAdSdk::report)}};
   facade_ = attach_facade(e, facade, kNatives, peer_.get());
 }
 
 JniAdSdk::~JniAdSdk() { end_facade(vm_, facade_, peer_); }
 
-void JNICALL JniAdSdk::report(JNIEnv* env, jclass, jlong peer, jint ad, jint event, jstring error) {
+void JNICALL JniAdSdk::report(JNIEnv* env, jclass, jlong peer, jint ad, jstring event,
+                              jstring error) {
   // Nothing may be thrown into the Java frame that called: a report that
   // cannot be read or queued (no memory) is lost, not the thread.
   try {
     auto* p = reinterpret_cast<Peer*>(peer);
-    if (p == nullptr || event < 0 || event > static_cast<jint>(AdEvent::activity_destroyed)) return;
+    if (p == nullptr) return;
     const auto reports = p->reports.lock();
     if (!reports) return;  // torn down: nobody is left to hear it
+    const std::optional<AdEvent> kind = ad_event_from_java(text_of(env, event));
+    if (!kind) return;  // no event of ours
     std::string text = text_of(env, error);
     if (ad == 0) {
       // A failure of a call that concerns no ad (start, the address prefix)
-      // has no callbacks to reach: it is logged.
-      if (event == static_cast<jint>(AdEvent::failed))
-        reports->push(
-            [text = std::move(text)](Engine& engine) { engine.system().log("ads: " + text); });
+      // has no callbacks to reach: it is reported as the facade's error.
+      if (*kind == AdEvent::failed)
+        reports->push([text = std::move(text)](Dispatcher& engine) {
+          engine.guarded_call("AdFacade", "network", [&] { throw JavaError(text); });
+        });
       return;
     }
-    reports->push([state = p->state, id = static_cast<std::uint32_t>(ad),
-                   what = static_cast<AdEvent>(event), text = std::move(text)](Engine& engine) {
+    reports->push([state = p->state, id = static_cast<std::uint32_t>(ad), what = *kind,
+                   text = std::move(text)](Dispatcher& engine) {
       const auto s = state.lock();
       if (!s) return;
       auto it = s->ads.find(id);

@@ -50,9 +50,6 @@ class JniAdSdk final : public AdSdk {
     return it->second.banner;
   }
 
-  // The facade object, for the host's own use.
-  [[nodiscard]] jobject facade() const { return facade_.get(); }
-
  private:
   struct State {
     std::map<std::uint32_t, AdRecord> ads;
@@ -61,7 +58,8 @@ class JniAdSdk final : public AdSdk {
     std::weak_ptr<ReportQueue> reports;
     std::weak_ptr<State> state;
   };
-  static void JNICALL report(JNIEnv* env, jclass, jlong peer, jint ad, jint event, jstring error);
+  static void JNICALL report(JNIEnv* env, jclass, jlong peer, jint ad, jstring event,
+                             jstring error);
   template <class... A>
   void call(const char* method, const char* signature, A... args);
   AdRecord* find(AdHandle ad);

@@ -1,7 +1,7 @@
 #include "android/jni_push.hpp"
 
 #include "android/jni_text.hpp"
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
 
 namespace zamrosa {
 
@@ -29,7 +29,7 @@ void JNICALL JniPushClient::token(JNIEnv* env, jclass, jlong peer, jstring text)
     const auto reports = p == nullptr ? nullptr : p->reports.lock();
     if (!reports) return;
     TokenEvent event{text_of(env, text)};
-    reports->push([state = p->state, event = std::move(event)](Engine& engine) {
+    reports->push([state = p->state, event = std::move(event)](Dispatcher& engine) {
       if (const auto s = state.lock()) s->subscribers.report_token(engine, s->reporter, event);
     });
   } catch (...) {
@@ -43,7 +43,7 @@ void JNICALL JniPushClient::message(JNIEnv* env, jclass, jlong peer, jstring sen
     const auto reports = p == nullptr ? nullptr : p->reports.lock();
     if (!reports) return;
     MessageEvent event{text_of(env, sender), text_of(env, body)};
-    reports->push([state = p->state, event = std::move(event)](Engine& engine) {
+    reports->push([state = p->state, event = std::move(event)](Dispatcher& engine) {
       if (const auto s = state.lock()) s->subscribers.report_message(engine, s->reporter, event);
     });
   } catch (...) {

@@ -275,13 +275,14 @@ TEST_F(HandsetSet, ANetworkThatThrowsOnTheUiThreadFailsThatAd) {
   EXPECT_THAT(heard.back(), "loaded");
 }
 
-TEST_F(HandsetSet, ANetworkThatThrowsInACallOfNoAdIsLogged) {
+TEST_F(HandsetSet, ANetworkThatThrowsInACallOfNoAdIsReportedAsTheFacadesError) {
   fail_at("network.start", 1);
   jvm->ads().start();
   drain_ui();
   h->frames(1);
   EXPECT_TRUE(
-      h->trace().contains("log ads: java.lang.RuntimeException: network.start failed (as asked)"))
+      h->trace().contains("error java error in AdFacade.network: java.lang.RuntimeException: "
+                          "network.start failed (as asked)"))
       << h->trace().text();
 }
 

@@ -54,11 +54,12 @@ HandsetHost::HandsetHost(const HandsetConfig& config, ClassRegistry classes, std
       system_(config.vm, activity_, config.screen, config.android, config.editor),
       prefs_(open_prefs(config.prefs, &trace_,
                         [this](std::string_view line) { trace_.event("log", line); })),
-      engine_(library_, {system_, prefs_, set_.ads(), set_.bridge(), set_.push()}, &trace_, true) {
+      engine_(library_, {system_, prefs_, set_.ads(), set_.bridge(), set_.push()}, &trace_) {
   activity_.set(attached_env(config.vm), config.activity);
   library_.prepare_all();
   for (const auto& pref : config.preset_prefs) prefs_.preset(pref);
   trace_.attach(&engine_);
+  engine_.set_host_inputs(this);
 }
 
 void HandsetHost::frame(double now) {
@@ -71,12 +72,16 @@ void HandsetHost::run(double now) {
   set_.bridge().release_handles();
 }
 
-void HandsetHost::focus(bool focus) {
-  engine_.post([this, focus] { engine_.focus_changed(focus); });
-}
+void HandsetHost::focus(bool focus) { engine_.deliver(input::Focus{focus}); }
 
 void HandsetHost::key(int code, bool down) {
-  engine_.post([this, code, down] { system_.set_key(code, down); });
+  // The back key is the one key the app reads.
+  if (code == kEscapeKey) engine_.deliver(input::BackKey{down});
+}
+
+std::optional<Input> HandsetHost::apply(Engine&, const Input& in) {
+  // The service reports come through the report queue, not as inputs.
+  return system_.apply(in);
 }
 
 HeadlessParts HandsetHost::parts(HostServices& services) {

@@ -19,6 +19,7 @@
 #include "android/native_app.hpp"
 #include "engine/content_source.hpp"
 #include "engine/engine.hpp"
+#include "engine/input.hpp"
 #include "engine/prefs_store.hpp"
 #include "engine/registry.hpp"
 #include "host/headless/headless.hpp"
@@ -67,7 +68,7 @@ struct HandsetConfig {
   std::vector<StoredPref> preset_prefs;
 };
 
-class HandsetHost {
+class HandsetHost final : private HostInputs {
  public:
   // Reads and checks every scene (SceneError when one is bad). The engine
   // starts with start(), or with the headless run that drives parts().
@@ -96,6 +97,8 @@ class HandsetHost {
  private:
   // The frame, and the share's handles freed after it.
   void run(double now);
+  // HostInputs: the back key and the screen are the system's.
+  std::optional<Input> apply(Engine& engine, const Input& in) override;
 
   ClassRegistry classes_;
   TracePrinter trace_;

@@ -14,7 +14,7 @@ HeadlessHost::Own::Own(const HeadlessOptions& options, ClassRegistry classes_mad
       prefs(open_prefs(options.prefs, &trace,
                        [this](std::string_view line) { trace.event("log", line); })),
       services(options.services != nullptr ? options.services : &desktop.services),
-      engine(library, engine_services(system, prefs, *services), &trace, true) {
+      engine(library, engine_services(system, prefs, *services), &trace) {
   library.prepare_all();
   for (const auto& pref : options.preset_prefs) prefs.preset(pref);
 }
@@ -43,6 +43,7 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options, HeadlessParts parts)
 
 void HeadlessHost::begin() {
   parts_.trace.attach(&parts_.engine);
+  engine().set_host_inputs(this);
   // Skipped frames still count in the trace, so that an idle run's trace
   // reads like a continuous one's.
   if (idle_)
@@ -67,6 +68,15 @@ void HeadlessHost::run_frame() {
 
 void HeadlessHost::run_frames(int count) {
   for (int i = 0; i < count && !engine().quitting(); ++i) run_frame();
+}
+
+std::optional<Input> HeadlessHost::apply(Engine& engine, const Input& in) {
+  if (auto took = system().apply(in)) return took;
+  if (std::holds_alternative<input::Share>(in)) {
+    services().close_sheet();
+    return in;
+  }
+  return services().apply(engine, in);
 }
 
 int HeadlessHost::frames_for(double seconds) const {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -68,7 +67,7 @@ struct HeadlessParts {
   std::function<void(double)> frame;
 };
 
-class HeadlessHost {
+class HeadlessHost final : private HostInputs {
  public:
   // Reads the scene list and checks every scene file (SceneError when one is
   // bad), then opens scene index 0 as frame 0. `trace` may be null.
@@ -98,6 +97,11 @@ class HeadlessHost {
   [[nodiscard]] std::uint64_t ticks() const { return tick_; }
 
  private:
+  // HostInputs: the keys and screen are the system's; the sheet and the
+  // service reports the services'.
+  bool arrive(Engine& engine, const Input& in) override { return services().arrive(engine, in); }
+  std::optional<Input> apply(Engine& engine, const Input& in) override;
+
   // The parts a host composes for itself.
   struct Own {
     Own(const HeadlessOptions& options, ClassRegistry classes, std::ostream* trace);

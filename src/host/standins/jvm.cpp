@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
@@ -37,8 +37,8 @@ jint JNICALL jvm_print(FILE* stream, const char* format, va_list args) {
   va_copy(copy, args);
   std::vsnprintf(text.data(), text.size(), format, copy);
   va_end(copy);
-  for (const char* sign : {"WARNING in native method", "FATAL ERROR in native method",
-                           "JNI local refs:"})
+  for (const char* sign :
+       {"WARNING in native method", "FATAL ERROR in native method", "JNI local refs:"})
     if (std::strstr(text.data(), sign) != nullptr) ++warnings;
   return std::vfprintf(stream, format, args);
 }
@@ -251,20 +251,19 @@ JvmServices::~JvmServices() {
   own_set_.reset();
 }
 
-// The reports come back through the queue, pumped before the frame.
-void JvmServices::ad_event(Engine&, bool banner, AdEvent event, std::string_view error) {
-  standins_->fire(banner, event, error);
-}
-
-void JvmServices::ad_event_to(Engine&, std::uint32_t number, AdEvent event,
-                              std::string_view error) {
-  standins_->fire_at(number, event, error);
-}
-
-void JvmServices::push_token(Engine&, const TokenEvent& event) { standins_->token(event.token); }
-
-void JvmServices::push_message(Engine&, const MessageEvent& event) {
-  standins_->message(event.sender, event.body);
+bool JvmServices::arrive(Dispatcher& engine, const Input& in) {
+  (void)engine;  // the report comes back through the queue, pumped before the frame
+  if (const auto* ad = std::get_if<input::Ad>(&in))
+    standins_->fire(ad->banner, ad->event, ad->error);
+  else if (const auto* numbered = std::get_if<input::NumberedAd>(&in))
+    standins_->fire_at(numbered->number, numbered->event, numbered->error);
+  else if (const auto* token = std::get_if<input::PushToken>(&in))
+    standins_->token(token->token);
+  else if (const auto* message = std::get_if<input::PushMessage>(&in))
+    standins_->message(message->sender, {});
+  else
+    return false;
+  return true;
 }
 
 }  // namespace zamrosa

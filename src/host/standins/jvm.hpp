@@ -99,16 +99,15 @@ class JvmServices final : public HostServices {
 
   void fail_next(const std::string& name) override { standins_->fail_next(name); }
   void close_sheet() override { standins_->close_sheet(); }
-  void ad_event(Engine& engine, bool banner, AdEvent event, std::string_view error) override;
-  void ad_event_to(Engine& engine, std::uint32_t number, AdEvent event,
-                   std::string_view error) override;
+  // Ad and push reports go to the Java stand-ins at once; they come back
+  // through the report queue, pumped before the next frame.
+  bool arrive(Dispatcher& engine, const Input& in) override;
+  std::optional<Input> apply(Dispatcher&, const Input&) override { return std::nullopt; }
   [[nodiscard]] std::uint32_t ads_made() const override { return set_->ads().made(); }
   [[nodiscard]] std::optional<bool> ad_is_banner(std::uint32_t number) const override {
     return set_->ads().is_banner({number});
   }
-  void push_token(Engine& engine, const TokenEvent& event) override;
-  void push_message(Engine& engine, const MessageEvent& event) override;
-  void before_frame(Engine& engine) override { set_->reports().pump(engine); }
+  void before_frame(Dispatcher& engine) override { set_->reports().pump(engine); }
   void after_frame() override { set_->bridge().release_handles(); }
 
   JniJavaBridge& bridge() { return set_->bridge(); }

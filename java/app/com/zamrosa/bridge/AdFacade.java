@@ -10,15 +10,6 @@ import java.util.concurrent.Executor;
  * engine's thread.
  */
 public final class AdFacade implements AdNetwork.Listener {
-  // Event numbers follow the native side's list: loaded, failed, impression,
-  // clicked, closed, activity destroyed.
-  private static final int LOADED = 0;
-  private static final int FAILED = 1;
-  private static final int IMPRESSION = 2;
-  private static final int CLICKED = 3;
-  private static final int CLOSED = 4;
-  private static final int ACTIVITY_DESTROYED = 5;
-
   private final AdNetwork network;
   private final Executor ui;
   private long peer;
@@ -90,33 +81,35 @@ public final class AdFacade implements AdNetwork.Listener {
   // Synchronized with detach(), so that no report uses a peer that has gone.
   @Override
   public synchronized void loaded(int ad) {
-    if (peer != 0) nativeReport(peer, ad, LOADED, null);
+    if (peer != 0) nativeReport(peer, ad, "loaded", null);
   }
 
   @Override
   public synchronized void failed(int ad, String error) {
-    if (peer != 0) nativeReport(peer, ad, FAILED, error == null ? "" : error);
+    if (peer != 0) nativeReport(peer, ad, "failed", error == null ? "" : error);
   }
 
   @Override
   public synchronized void impression(int ad) {
-    if (peer != 0) nativeReport(peer, ad, IMPRESSION, null);
+    if (peer != 0) nativeReport(peer, ad, "impression", null);
   }
 
   @Override
   public synchronized void clicked(int ad) {
-    if (peer != 0) nativeReport(peer, ad, CLICKED, null);
+    if (peer != 0) nativeReport(peer, ad, "clicked", null);
   }
 
   @Override
   public synchronized void closed(int ad) {
-    if (peer != 0) nativeReport(peer, ad, CLOSED, null);
+    if (peer != 0) nativeReport(peer, ad, "closed", null);
   }
 
   @Override
   public synchronized void activityDestroyed(int ad) {
-    if (peer != 0) nativeReport(peer, ad, ACTIVITY_DESTROYED, null);
+    if (peer != 0) nativeReport(peer, ad, "activityDestroyed", null);
   }
 
-  private static native void nativeReport(long peer, int ad, int event, String error);
+  // Each event by the name of the callback reporting it, as the native side's
+  // table of ad events lists them.
+  private static native void nativeReport(long peer, int ad, String event, String error);
 }
