@@ -88,11 +88,7 @@ class HandsetHost final : private HostInputs {
   HeadlessParts parts(HostServices& services);
 
   Engine& engine() { return engine_; }
-  HeldActivity& activity() { return activity_; }
   JniServices& set() { return set_; }
-  HandsetSystem& system() { return system_; }
-  PrefsStore& prefs() { return prefs_; }
-  TracePrinter& trace() { return trace_; }
 
  private:
   // The frame, and the share's handles freed after it.

@@ -23,8 +23,6 @@ class JvmHandsetRun {
   JvmHandsetRun& operator=(const JvmHandsetRun&) = delete;
 
   HeadlessParts parts() { return handset_->parts(*services_); }
-  HandsetHost& handset() { return *handset_; }
-  JvmStandins& standins() { return *standins_; }
 
  private:
   std::unique_ptr<JvmStandins> standins_;

@@ -111,10 +111,7 @@ class JvmServices final : public HostServices {
   void after_frame() override { set_->bridge().release_handles(); }
 
   JniJavaBridge& bridge() { return set_->bridge(); }
-  JniAdSdk& jni_ads() { return set_->ads(); }
-  JniPushClient& jni_push() { return set_->push(); }
   ReportQueue& reports() { return set_->reports(); }
-  JniServices& set() { return *set_; }
   JvmStandins& standins() { return *standins_; }
   JavaVM* vm() const { return standins_->vm(); }
   // The stand-ins the tests drive.
