@@ -16,10 +16,12 @@ FileText FolderContent::read(const std::filesystem::path& file, std::size_t spar
   return read_whole_file(file, spare);
 }
 
-ContentSource::Place FolderContent::locate(const std::filesystem::path& file) const {
+ContentSource::Located FolderContent::locate(const std::filesystem::path& file) const {
   std::error_code ec;
-  if (!inside_folder(root_, file)) return Place::outside;
-  return std::filesystem::is_regular_file(file, ec) ? Place::file : Place::missing;
+  if ((void)std::filesystem::weakly_canonical(file, ec); ec)
+    return {Place::unresolved, ec.message()};
+  if (!inside_folder(root_, file)) return {Place::outside};
+  return {std::filesystem::is_regular_file(file, ec) ? Place::file : Place::missing};
 }
 
 std::unique_ptr<PictureFinder> FolderContent::pictures(
@@ -108,10 +110,11 @@ bool ZipContent::has(std::string_view name) const {
   return std::binary_search(entries_.begin(), entries_.end(), name, std::less<>());
 }
 
-ContentSource::Place ZipContent::locate(const std::filesystem::path& file) const {
+ContentSource::Located ZipContent::locate(const std::filesystem::path& file) const {
+  // A zip has no links: every path resolves.
   const std::string name = entry(file);
-  if (name.empty()) return Place::outside;
-  return has(name) ? Place::file : Place::missing;
+  if (name.empty()) return {Place::outside};
+  return {has(name) ? Place::file : Place::missing};
 }
 
 FileText ZipContent::read(const std::filesystem::path& file, std::size_t spare) const {

@@ -21,11 +21,13 @@ namespace zamrosa {
 class PictureFinder {
  public:
   virtual ~PictureFinder() = default;
-  enum class Problem { none, outside, missing };
+  // `unresolved`: its links cannot be followed (a loop of links).
+  enum class Problem { none, outside, missing, unresolved };
   struct Found {
     std::string path;  // as the source reads it (a folder's: its links followed)
     std::string name;  // relative to the content's root, as the trace names it
     Problem problem = Problem::none;
+    std::string reason = {};  // why it is unresolved
   };
   // `written` must outlive the finder.
   [[nodiscard]] virtual Found find(std::string_view written) = 0;
@@ -42,9 +44,13 @@ class ContentSource {
   // The whole of a file, with `spare` bytes reserved behind it, or why not.
   [[nodiscard]] virtual FileText read(const std::filesystem::path& file,
                                       std::size_t spare = 0) const = 0;
-  enum class Place { file, outside, missing };
+  enum class Place { file, outside, missing, unresolved };
+  struct Located {
+    Place place = Place::file;
+    std::string reason = {};  // why it is unresolved
+  };
   // Whether `file` is a file inside the root.
-  [[nodiscard]] virtual Place locate(const std::filesystem::path& file) const = 0;
+  [[nodiscard]] virtual Located locate(const std::filesystem::path& file) const = 0;
   [[nodiscard]] virtual std::unique_ptr<PictureFinder> pictures(
       const std::filesystem::path& scene_folder) const = 0;
 };
@@ -61,7 +67,7 @@ class FolderContent final : public ContentSource {
   [[nodiscard]] const std::filesystem::path& scenes() const override { return scenes_; }
   [[nodiscard]] const std::filesystem::path& root() const override { return root_; }
   [[nodiscard]] FileText read(const std::filesystem::path& file, std::size_t spare) const override;
-  [[nodiscard]] Place locate(const std::filesystem::path& file) const override;
+  [[nodiscard]] Located locate(const std::filesystem::path& file) const override;
   [[nodiscard]] std::unique_ptr<PictureFinder> pictures(
       const std::filesystem::path& scene_folder) const override;
 
@@ -85,7 +91,7 @@ class ZipContent final : public ContentSource {
   [[nodiscard]] const std::filesystem::path& scenes() const override { return scenes_; }
   [[nodiscard]] const std::filesystem::path& root() const override { return root_; }
   [[nodiscard]] FileText read(const std::filesystem::path& file, std::size_t spare) const override;
-  [[nodiscard]] Place locate(const std::filesystem::path& file) const override;
+  [[nodiscard]] Located locate(const std::filesystem::path& file) const override;
   [[nodiscard]] std::unique_ptr<PictureFinder> pictures(
       const std::filesystem::path& scene_folder) const override;
 

@@ -54,11 +54,14 @@ void SceneLibrary::read_list(std::vector<std::string>& problems) {
       continue;
     }
     const auto where = source_->locate(entry.file);
-    if (where == ContentSource::Place::outside)
+    if (where.place == ContentSource::Place::unresolved)
+      entry.problem =
+          message(place, "scene file \"" + file + "\" cannot be found (" + where.reason + ")");
+    else if (where.place == ContentSource::Place::outside)
       entry.problem =
           message(place, "scene file \"" + file + "\" lies outside the content folder " +
                              content().string());
-    else if (where == ContentSource::Place::missing)
+    else if (where.place == ContentSource::Place::missing)
       entry.problem = message(place, "scene file \"" + file + "\" does not exist");
     if (!entry.problem.empty()) problems.push_back(entry.problem);
     entries_.push_back(std::move(entry));
