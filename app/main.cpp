@@ -24,6 +24,7 @@
 #include "host/tools/check.hpp"
 #include "layout.hpp"
 #ifdef ZAMROSA_JNI
+#include "host/handset/jvm_run.hpp"
 #include "host/standins/jvm.hpp"
 #endif
 
@@ -92,6 +93,18 @@ bool parse_screen(const std::string& text, zamrosa::ScreenSize& out) {
   }
 }
 
+#ifdef ZAMROSA_JNI
+// A handset's runtime ends the process at the first JNI misuse; a run on a
+// JVM that checks for them fails on the first as well.
+bool jni_misused() {
+  const int count = zamrosa::jni_warnings();
+  if (count > 0)
+    std::cerr << "zamrosa: --java jvm: the JVM warned of " << count
+              << (count == 1 ? " JNI misuse\n" : " JNI misuses\n");
+  return count > 0;
+}
+#endif
+
 int run_headless(zamrosa::HeadlessOptions options, const std::string& script_file,
                  const zamrosa::GivenOptions& given, const std::string& java) {
   zamrosa::Script script;
@@ -110,17 +123,30 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
     // Made before the host and gone after it; the JVM stops last.
     struct JvmRun {
       std::unique_ptr<zamrosa::JvmServices> services;
+      std::unique_ptr<zamrosa::JvmHandsetRun> handset;
       ~JvmRun() {
-        if (!services) return;
+        if (!services && !handset) return;
         services.reset();
+        handset.reset();
         zamrosa::stop_process_jvm();
       }
     } jvm;
+    // Content given: through the handset host, reading it as a handset does.
+    if (java == "jvm" && options.content)
+      return zamrosa::script_status(script, std::cout, std::cerr, [&] {
+        jvm.handset =
+            std::make_unique<zamrosa::JvmHandsetRun>(options, zamrosa::app_classes(), &std::cout);
+        zamrosa::HeadlessHost host(options, jvm.handset->parts());
+        zamrosa::run_script(script, host);
+        std::cout.flush();
+        return jni_misused() ? 1 : 0;
+      });
     if (java == "jvm") {
       jvm.services = std::make_unique<zamrosa::JvmServices>();
       options.services = jvm.services.get();
     }
-    return zamrosa::run_headless_script(script, options, std::cout, std::cerr);
+    const int status = zamrosa::run_headless_script(script, options, std::cout, std::cerr);
+    return status == 0 && java == "jvm" && jni_misused() ? 1 : status;
   } catch (const zamrosa::JvmUnavailable& e) {
     std::cerr << "zamrosa: --java jvm: " << e.what() << '\n';
     return kUsageError;
@@ -182,6 +208,11 @@ int main(int argc, char** argv) {
   app.add_option("--script", script_file, "The script to run headless (- for standard input)");
   [[maybe_unused]] auto* scenes_option =
       app.add_option("--scenes", scenes, "The scenes folder")->check(kReadableFolder);
+  std::string content;
+  app.add_option("--content", content,
+                 "Headless: the content to read, a folder or a zip in a package's layout "
+                 "(assets/scenes/...)")
+      ->excludes(scenes_option);
   app.add_option("--prefs", prefs, "The preferences file (headless default: kept in memory)");
   auto* fps_option = app.add_option("--fps", fps, "Frames per second of the app clock")
                          ->check(kDecimal)
@@ -233,7 +264,7 @@ int main(int argc, char** argv) {
 #else
   const bool wants_content = true;
 #endif
-  if (scenes.empty() && wants_content) {
+  if (scenes.empty() && content.empty() && wants_content) {
     const auto found = zamrosa::find_scenes();
     if (!found) {
       std::cerr << "zamrosa: no scenes folder beside the command (looked for scenes in";
@@ -245,6 +276,10 @@ int main(int argc, char** argv) {
   }
 
   if (check->parsed()) {
+    if (!content.empty()) {
+      std::cerr << "zamrosa: check: give the folder as DIR; --content is for headless runs\n";
+      return kUsageError;
+    }
     // The folder given either way is the one checked; given both ways, they must agree.
     const bool scenes_given = app.count("--scenes") > 0;
     if (check_dir.empty()) {
@@ -288,6 +323,14 @@ int main(int argc, char** argv) {
     }
     zamrosa::HeadlessOptions options;
     options.scenes = scenes;
+    if (!content.empty()) {
+      try {
+        options.content = zamrosa::open_content(content);
+      } catch (const zamrosa::ContentError& e) {
+        std::cerr << "zamrosa: --content: " << e.what() << '\n';
+        return kUsageError;
+      }
+    }
     if (!prefs.empty()) options.prefs = prefs;
     options.fps = fps;
     options.screen = size;
@@ -297,6 +340,10 @@ int main(int argc, char** argv) {
     return run_headless(options, script_file,
                         {screen_option->count() > 0, fps_option->count() > 0, android, editor},
                         java);
+  }
+  if (!content.empty()) {
+    std::cerr << "zamrosa: --content goes with --headless (the window reads --scenes)\n";
+    return kUsageError;
   }
   if (!script_file.empty()) {
     std::cerr << "zamrosa: --script goes with --headless\n";

@@ -313,6 +313,32 @@ TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {
       << r.err;
 }
 
+TEST_F(Cli, ContentThatCannotBeReadExitsWithTwoNamingItAndWhy) {
+  dir.write("not-a.zip", "text");
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--headless --script - --content " + (dir.path() / "nowhere").string(),
+       "zamrosa: --content: " + (dir.path() / "nowhere").string() +
+           ": no such content folder or zip\n"},
+      {"--headless --script - --content " + (dir.path() / "not-a.zip").string(),
+       "zamrosa: --content: " + (dir.path() / "not-a.zip").string() +
+           ": cannot be read as a zip: Not a zip archive\n"},
+      {"--content " + dir.path().string(),
+       "zamrosa: --content goes with --headless (the window reads --scenes)\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = zamrosa(dir, c.args, "frames 1\n");
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.err, c.message) << c.args;
+  }
+  // A folder given as content is its scenes folder here, and runs.
+  const Outcome r = zamrosa(dir, "--headless --script - --content " + dir.path().string(),
+                            "frames 1\nexpect inactive exitpanel\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(Cli, PrefsFileKeepsValuesAcrossRuns) {
   const auto prefs = (dir.path() / "prefs.json").string();
   write_scenes(

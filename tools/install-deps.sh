@@ -7,12 +7,14 @@ packages=(
   cmake ninja-build g++ pkg-config python3            # build
   nlohmann-json3-dev libcli11-dev                     # scene and preferences files; the command line
   libsimdjson-dev                                     # reading scene files fast
+  libzip-dev                                          # content read from a package (a zip)
   libgtest-dev libgmock-dev libbenchmark-dev          # tests and benchmarks
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core  # the window host
   librsvg2-dev                                        # a drawing's bounds, for zamrosa check
   xvfb xdotool imagemagick                            # window tests under a virtual display
   clang libclang-rt-14-dev valgrind                   # fuzzing and memory checks
   default-jdk-headless                                # the JNI layer's Java classes and its JVM tests
+  aapt zipalign apksigner android-framework-res       # the Android package test (tools/android-package.sh)
   emscripten chromium nodejs                          # the web build (tools/web.sh) and its tests in a browser
 )
 

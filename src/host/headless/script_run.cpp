@@ -49,11 +49,18 @@ std::optional<std::string> apply_host(const Script& script, const GivenOptions& 
 
 int run_headless_script(const Script& script, const HeadlessOptions& options, std::ostream& trace,
                         std::ostream& errors) {
-  try {
+  return script_status(script, trace, errors, [&] {
     HeadlessHost host(options, app_classes(), &trace);
     run_script(script, host);
     trace.flush();
     return kScriptPassed;
+  });
+}
+
+int script_status(const Script& script, std::ostream& trace, std::ostream& errors,
+                  const std::function<int()>& run) {
+  try {
+    return run();
   } catch (const ExpectationFailed& e) {
     trace.flush();
     errors << "zamrosa: " << e.what() << '\n';

@@ -2,6 +2,7 @@
 // command runs `--headless --script` and the web page runs `?script=`.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -29,6 +30,12 @@ struct GivenOptions {
 // given by name asks for something else.
 std::optional<std::string> apply_host(const Script& script, const GivenOptions& given,
                                       HeadlessOptions& options);
+
+// Runs `run`, which makes a host and runs `script` on it (returning the
+// status of a run that got to its end), and turns what it throws into the
+// exit status and a message ("zamrosa: ...") on `errors`.
+int script_status(const Script& script, std::ostream& trace, std::ostream& errors,
+                  const std::function<int()>& run);
 
 // Runs `script` on a headless host made from `options` (apply_host done)
 // with the app's classes, the trace to `trace` and messages ("zamrosa:
