@@ -39,7 +39,7 @@ JniRefs count_jni_refs(JavaVM* vm) {
 void JvmTest::SetUp() {
   // JNI misuse shows up as the JVM's own warnings and fatal errors.
   setenv("ZAMROSA_JVM_OPTIONS", "-Xcheck:jni", 0);
-  jvm = std::make_unique<JvmServices>();
+  jvm = std::make_unique<JvmServices>(ZAMROSA_JAVA_CLASSES);
   JNIEnv* e = env();
   jclass activity = e->FindClass("com/zamrosa/standins/TestActivity");
   jmethodID make = e->GetMethodID(activity, "<init>", "()V");

@@ -5,6 +5,7 @@
 
 #include <jni.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,18 +19,23 @@
 
 namespace zamrosa {
 
-// No JVM could be loaded or started; the message says why.
+// No JVM could be loaded or started, or it lacks the app's classes; the
+// message says why.
 class JvmUnavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The process's JVM, loaded and started on first use with the facades and
-// stand-ins on its class path: libjvm from $ZAMROSA_JVM, else the one found
+// The class path of the facades and stand-ins compiled into `classes`
+// (its `app` and `standins` folders).
+std::string java_class_path(const std::filesystem::path& classes);
+
+// The process's JVM, loaded and started on first use with the classes in
+// `classes` on its class path: libjvm from $ZAMROSA_JVM, else the one found
 // when the build was configured, else under $JAVA_HOME. Options in
 // $ZAMROSA_JVM_OPTIONS (split at spaces) are added. The calling thread
 // becomes attached.
-JavaVM* process_jvm();
+JavaVM* process_jvm(const std::filesystem::path& classes);
 // Stops the process's JVM, waiting for its threads; it cannot start again.
 // Called by a command before it exits, so that nothing of the JVM runs on
 // while the process ends.
@@ -37,7 +43,8 @@ void stop_process_jvm();
 
 class JvmServices final : public HostServices {
  public:
-  JvmServices();
+  // On the process's JVM, started with `classes` (see process_jvm).
+  explicit JvmServices(const std::filesystem::path& classes);
   ~JvmServices() override;
 
   AdSdk& ads() override { return *ads_; }
@@ -69,6 +76,7 @@ class JvmServices final : public HostServices {
   jclass standin_class(const char* name) const;
 
  private:
+  void make_parts();
   void call_static(const char* cls, const char* method, const char* signature, ...);
   // Calls a void method of a stand-in object by name and signature.
   void call_on(jobject target, const char* method, const char* signature, ...);
