@@ -47,6 +47,14 @@ class HelpFormatter final : public CLI::Formatter {
     return text;
   }
 
+  std::string make_subcommand(const CLI::App* sub) const override {
+    std::stringstream out;
+    CLI::detail::format_help(out, sub->get_display_name(true),
+                             wrapped(sub->get_description(), kHelpWidth - kNameColumn),
+                             column_width_);
+    return out.str();
+  }
+
   std::string make_description(const CLI::App* app) const override {
     const std::string& text = app->get_description();
     return text.empty() ? std::string() : wrapped(text, kHelpWidth) + "\n\n";
