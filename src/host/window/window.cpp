@@ -36,6 +36,7 @@
 #include "host/trace.hpp"
 #include "host/window/push_socket.hpp"
 #include "host/window/recorder.hpp"
+#include "host/window/url_opener.hpp"
 #include "host/window/window_draw.hpp"
 #include "host/window/window_module.hpp"
 #include "host/window/window_standins.hpp"
@@ -144,6 +145,11 @@ class WindowSystem final : public DesktopSystem {
     if (busy_cursor_ != nullptr) SDL_SetCursor(busy_cursor_);
   }
   void open_url(std::string_view url) override {
+    const char* path = std::getenv("PATH");
+    if (auto why = why_url_cannot_open(url, path != nullptr ? path : "")) {
+      log_error(*why);
+      return;
+    }
     const std::string text(url);
     if (SDL_OpenURL(text.c_str()) != 0)
       log_error("cannot open " + text + " in the browser: " + SDL_GetError());
