@@ -217,8 +217,8 @@ int main(int argc, char** argv) {
           ->option_text("DIR")
           ->check(CLI::ExistingDirectory.description(""));
   app.add_option("--prefs", prefs,
-                 "The preferences file (default: in the window, the user's data folder; "
-                 "headless, none: kept in memory)")
+                 "The preferences file (default: the user's data folder; headless, none: "
+                 "kept in memory)")
       ->option_text("FILE");
   app.add_flag("--android", android, "Report the platform as Android");
   app.add_flag("--editor", editor, "Report running inside the editor");
@@ -284,9 +284,7 @@ int main(int argc, char** argv) {
   std::string check_dir;
   check->add_option("DIR", check_dir, "The scenes folder (default: --scenes, or the app's own)");
   // After the subcommands, which would take it for their own.
-  app.footer(
-      "With no option the app opens in a window. `zamrosa check --help` and "
-      "`zamrosa push --help` show the subcommands' own.");
+  app.footer("`zamrosa SUBCOMMAND --help` shows a subcommand's own options.");
 
   try {
     app.parse(argc, argv);
