@@ -458,7 +458,10 @@ def record(args):
             check(any(re.fullmatch(expected, line) for line in inputs),
                   f"no recorded line {expected!r} in {inputs}")
         # Only the presses that reached a button: the canvas and the lock took theirs.
-        presses = [line for line in inputs if line.startswith("press")]
+        # A press that a loaded machine delivers in the frame of the input
+        # before it is recorded as an `also` line.
+        presses = [line.removeprefix("also ") for line in inputs
+                   if line.removeprefix("also ").startswith("press")]
         check(presses == ["press Close", "press Share", "press Start", "press Lessons",
                           'press "Tab 2"', 'press "Tab 1"', 'press "Open First"'] + ["press Next"] * 3,
               f"recorded presses: {presses}")
