@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/scene.hpp"
+#include "platform/behaviour.hpp"
 #include "platform/errors.hpp"
 #include "platform/runtime.hpp"
 
@@ -44,10 +45,10 @@ std::string_view ObjectRef::name() const {
 
 void ObjectRef::destroy() const { scene_of(*this).destroy(*this); }
 
-void ButtonRef::add_listener(std::function<void()> listener) const {
+void ButtonRef::add_listener(const Behaviour& owner, std::function<void()> listener) const {
   ObjectState& o = scene_of(object_).object(object_);
   if (!o.prepared->button) throw NullReferenceError("the object carries no button");
-  o.listeners.push_back(std::move(listener));
+  o.listeners.push_back({owner.game_object(), std::move(listener)});
 }
 
 }  // namespace zamrosa

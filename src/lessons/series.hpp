@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "lessons/family.hpp"
+#include "lessons/selector.hpp"
 #include "platform/behaviour.hpp"
 
 namespace zamrosa {
@@ -62,7 +63,7 @@ struct SeriesClass {
       {"thisPage"},
   };
   static constexpr PressNeed presses[] = {
-      {kSeries[Row].entry, "opens this lesson", {}, "ActivateButtons", "the selector"},
+      {kSeries[Row].entry, "opens this lesson", {}, &ActivateButtons_info, "the selector"},
       {"nextbutton", "turns its pages", "thisPage"},
   };
   // The row's constants reach its instance through the function that makes it.

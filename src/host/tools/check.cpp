@@ -117,10 +117,10 @@ class Checker {
   }
 
   // The first object carrying `cls`, if any.
-  std::optional<std::uint32_t> carrier(std::string_view cls) const {
+  std::optional<std::uint32_t> carrier(const ClassInfo* cls) const {
     for (std::uint32_t i = 0; i < scene_.objects.size(); ++i)
       for (const auto& b : scene_.objects[i].behaviours)
-        if (b.cls->name == cls) return i;
+        if (b.cls == cls) return i;
     return std::nullopt;
   }
 
@@ -135,7 +135,7 @@ class Checker {
       shown = true;
       where = " shown in its field \"" + std::string(need.inside_field) + "\" (\"" +
               scene_.objects[*holder].name + "\")";
-    } else if (!need.inside_class.empty()) {
+    } else if (need.inside_class != nullptr) {
       holder = carrier(need.inside_class);
       if (holder) where = " of " + std::string(need.inside_name);
     }
