@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -172,6 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"bad script line", "", "frames 1\nfrobnicate\n", 2,
                "-:2: unknown command \"frobnicate\""},
         BadRun{"bad count", "", "frames many\n", 2, "-:1: needs a frame count"},
+        // A single wait is at most a day: 86400 s, 5184000 frames at 60 a second.
+        BadRun{"frames past a day", "", "frames 100000000\n", 2,
+               "-:1: waits longer than a day (86400 seconds, 5184000 frames at 60 a second)"},
+        BadRun{"frames past a day at the script's rate", "", "host fps 10\nframes 864001\n", 2,
+               "-:2: waits longer than a day (86400 seconds, 864000 frames at 10 a second)"},
+        BadRun{"seconds past a day", "", "seconds 86400.5\n", 2, "-:1: waits longer than a day"},
         BadRun{"missing target", "", "press nowhere\n", 2,
                "-:1: no active object named \"nowhere\""},
         BadRun{"handler nobody has", "", "call host nothing\n", 2,
@@ -369,7 +376,11 @@ INSTANTIATE_TEST_SUITE_P(Senders, PushMessageLine,
                                            PushLine{"blank", "push message \"  \"", "  "},
                                            PushLine{"with spaces and escapes",
                                                     R"(push message "news \"daily\" \\ x")",
-                                                    R"(news "daily" \ x)"}),
+                                                    R"(news "daily" \ x)"},
+                                           PushLine{"with terminal escape codes",
+                                                    "push message \x1b[31mred\x07\xc2\x9b"
+                                                    "2J",
+                                                    R"(\x1b[31mred\x07\xc2\x9b2J)"}),
                          [](const auto& row) { return case_name(row.param.what); });
 
 TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {
@@ -415,6 +426,98 @@ TEST_F(Cli, ASecondRunOnAPrefsFileInUseExitsNamingTheProcessAndLeavesTheFile) {
   EXPECT_NE(slurp(prefs).find("\"Third\": 5"), std::string::npos);
 }
 
+// A --scenes folder that exists but cannot be used, named with its
+// problem. Root reads every folder: the command then runs as nobody.
+struct ScenesFolderCase {
+  const char* what;
+  const char* folder;  // in the test's folder, made by SetUp
+  const char* problem;
+  friend void PrintTo(const ScenesFolderCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ScenesFolder : public Cli, public ::testing::WithParamInterface<ScenesFolderCase> {};
+
+TEST_P(ScenesFolder, ThatCannotBeReadIsNamedWithItsProblem) {
+  const ScenesFolderCase& c = GetParam();
+  std::string as = "";
+  if (::geteuid() == 0) {
+    if (std::system("setpriv --reuid=nobody --regid=nogroup --clear-groups true") != 0)
+      GTEST_SKIP() << "running as root, and no setpriv to run as nobody";
+    as = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+  }
+  ::chmod(dir.path().c_str(), 0755);
+  std::filesystem::create_directories(dir.path() / "shut" / "inner");
+  std::filesystem::create_directories(dir.path() / "sealed");
+  dir.write("afile", "");
+  ::chmod((dir.path() / "shut").c_str(), 0);
+  ::chmod((dir.path() / "sealed").c_str(), 0);
+  const auto folder = (dir.path() / c.folder).string();
+  dir.write("script.txt", "frames 1\n");
+  const auto d = dir.path().string();
+  const int raw = std::system((as + ZAMROSA_BINARY + " --headless --script " + d +
+                               "/script.txt --scenes " + folder + " 2> " + d + "/err.txt")
+                                  .c_str());
+  ::chmod((dir.path() / "shut").c_str(), 0755);
+  ::chmod((dir.path() / "sealed").c_str(), 0755);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  const std::string err = slurp(dir.path() / "err.txt");
+  EXPECT_NE(err.find("--scenes: " + folder + " " + c.problem), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ScenesFolder,
+    ::testing::Values(ScenesFolderCase{"a folder that cannot be read", "sealed",
+                                       "cannot be read (Permission denied)"},
+                      ScenesFolderCase{"a folder that cannot be reached", "shut/inner",
+                                       "cannot be reached (Permission denied)"},
+                      ScenesFolderCase{"a file", "afile", "is not a folder"},
+                      ScenesFolderCase{"nothing", "nothing", "does not exist"}),
+    [](const auto& row) { return case_name(row.param.what); });
+
+// --prefs, --trace and --record naming one file, each way of naming it.
+struct SameFileCase {
+  const char* what;
+  const char* options;  // DIR is the test's folder; prefs.json holds values
+  const char* message;
+  friend void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SameFile : public Cli, public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameFile, IsRefusedBeforeAnythingIsOpened) {
+  const SameFileCase& c = GetParam();
+  if (!kWindowBuilt) GTEST_SKIP() << "a build without the window knows no --trace or --record";
+  const std::string prefs_text = "{\n \"Second\": 5\n}\n";
+  dir.write("prefs.json", prefs_text);
+  std::filesystem::create_symlink(dir.path() / "prefs.json", dir.path() / "link.json");
+  std::string options = c.options;
+  for (std::size_t at; (at = options.find("DIR")) != std::string::npos;)
+    options.replace(at, 3, dir.path().string());
+  std::string message = c.message;
+  for (std::size_t at; (at = message.find("DIR")) != std::string::npos;)
+    message.replace(at, 3, dir.path().string());
+  const Outcome r = zamrosa(dir, "--scenes " + dir.path().string() + " " + options, "");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("zamrosa: " + message + " are one file; give each its own"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(slurp(dir.path() / "prefs.json"), prefs_text);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "new.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SameFile,
+    ::testing::Values(SameFileCase{"the trace over the preferences",
+                                   "--prefs DIR/prefs.json --trace DIR/prefs.json",
+                                   "--prefs DIR/prefs.json and --trace DIR/prefs.json"},
+                      SameFileCase{"the recording over the preferences through a link",
+                                   "--prefs DIR/prefs.json --record DIR/link.json",
+                                   "--prefs DIR/prefs.json and --record DIR/link.json"},
+                      SameFileCase{"the trace and the recording, a file not made yet",
+                                   "--trace DIR/new.txt --record DIR/./new.txt",
+                                   "--trace DIR/new.txt and --record DIR/./new.txt"}),
+    [](const auto& row) { return case_name(row.param.what); });
+
 }  // namespace
 }  // namespace zamrosa::test
 
@@ -427,6 +530,7 @@ struct CheckCase {
   int status = 1;              // 1 for an error, 0 for a warning alone
   const char* name = nullptr;  // the case's name when not the fixture's
   bool window = false;         // a rule that needs the window's caption layout
+  const char* at = nullptr;    // "LINE:COLUMN" of the finding in main.json, read off the fixture
   friend void PrintTo(const CheckCase& c, std::ostream* os) {
     *os << (c.name != nullptr ? c.name : c.fixture);
   }
@@ -442,7 +546,6 @@ TEST_P(Check, EachKindOfFindingNamesFileAndPlaceAndExitsOne) {
   const auto dir = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "tests" / "check" / c.fixture;
   const Outcome r = zamrosa(out, "check " + dir.string(), "");
   EXPECT_EQ(r.status, c.status) << r.out;
-  EXPECT_NE(r.out.find((dir / "main.json").string() + ": "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(c.finding), std::string::npos) << r.out;
   // A warning is told as one, an error is not.
   const auto at = r.out.find(c.finding);
@@ -451,6 +554,22 @@ TEST_P(Check, EachKindOfFindingNamesFileAndPlaceAndExitsOne) {
   const auto start = before == std::string::npos ? 0 : before + 1;
   const std::string line = r.out.substr(start, r.out.find('\n', at) - start);
   EXPECT_EQ(line.find(": warning: ") != std::string::npos, c.status == 0) << line;
+  // Every finding names its file with the line and the column.
+  const std::string file = c.name != nullptr && std::string(c.name).ends_with("_scene_list")
+                               ? (dir / "scenes.json").string()
+                               : (dir / "main.json").string();
+  ASSERT_EQ(line.rfind(file + ":", 0), 0U) << line;
+  std::size_t end = file.size() + 1;
+  const auto digits = [&] {
+    const std::size_t from = end;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) != 0) ++end;
+    return end > from;
+  };
+  EXPECT_TRUE(digits() && line[end++] == ':' && digits() && line.compare(end, 2, ": ") == 0)
+      << line;
+  if (c.at != nullptr) {
+    EXPECT_EQ(line.rfind(file + ":" + c.at + ": ", 0), 0U) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -475,14 +594,18 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"no_next_button",
                   "(First): no button shown in its field \"thisPage\" (\"screen\") turns its "
                   "pages (nextbutton)"},
-        CheckCase{"empty_scene", "main.json: scene \"main\": shows nothing"},
-        CheckCase{"no_way_on", "main.json: scene \"main\": has no way on"},
+        CheckCase{"empty_scene", "scene \"main\": shows nothing", 1, nullptr, false, "1:1"},
+        CheckCase{"no_way_on", "scene \"main\": has no way on", 1, nullptr, false, "1:1"},
         CheckCase{"off_screen_button",
                   "object \"lost\" (objects[4]): the button lies outside the screen"},
         CheckCase{"long_caption",
                   "object \"crowded\" (objects[4]): warning: the caption does not fit its "
                   "rectangle at 405x720",
                   0, nullptr, true},
+        CheckCase{"huge_caption",
+                  "object \"wall\" (objects[4]): the caption is 2000 bytes long; a caption may "
+                  "have at most 1024 (it would take too long to lay out); the window draws "
+                  "nothing there"},
         CheckCase{"not_a_picture", "photo.png is not a PNG picture; the window draws nothing"},
         CheckCase{"costly_picture",
                   "poster.png is 10000x10000 pixels; a PNG picture may have at most 4194304 (it "
@@ -491,9 +614,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "object \"leak\" (objects[4]), \"picture\": picture "
                   "\"../../../../../../../../etc/passwd\" lies outside the content folder"},
         CheckCase{"outside_content",
-                  "scenes.json: scenes[1]: scene file \"/etc/hostname\" lies outside the content "
+                  "scenes[1]: scene file \"/etc/hostname\" lies outside the content "
                   "folder",
-                  1, "outside_content_scene_list"}),
+                  1, "outside_content_scene_list"},
+        // The line and column of each below is that of the object, behaviour
+        // or value named, as the fixture's text has it.
+        CheckCase{"hidden_way_on", "scene \"main\": has no way on", 1, nullptr, false, "1:1"},
+        CheckCase{"long_pages",
+                  "(First): field \"pages\" holds 4 entries; the lesson needs exactly 3", 1,
+                  nullptr, false, "7:35"},
+        CheckCase{"undecodable_picture",
+                  "broken.png does not decode: Error reading the PNG file.; the window draws "
+                  "nothing there",
+                  1, nullptr, true, "3:61"},
+        CheckCase{"picture_leaves_frame",
+                  "badge.svg reaches outside its own frame: its drawing covers x 10.0 to 190.0 "
+                  "and y -8.0 to 190.0 of a frame 0 to 200.0 by 0 to 200.0",
+                  1, nullptr, true, "3:61"},
+        CheckCase{"page_without_picture",
+                  "(First): field \"pages\"[1] (\"p1\") shows no picture: the lesson shows a "
+                  "blank card there",
+                  1, nullptr, false, "9:35"},
+        CheckCase{"caption_under_button",
+                  "object \"hint\" (objects[0].children[1]): the caption \"Press Go to begin\" "
+                  "lies under object \"go\" (objects[0].children[2]), a button drawn over it",
+                  1, nullptr, false, "4:3"},
+        CheckCase{"long_list",
+                  "(unlockLocked): warning: field \"allLockedButtons\" holds 11 entries; the "
+                  "unlocking reads only the first 10, so \"lock10\" is never used",
+                  0, nullptr, false, "3:39"},
+        CheckCase{"unknown_names",
+                  "behaviours[0]: unknown behaviour class \"Frist\"; the closest known class is "
+                  "\"First\"",
+                  1, nullptr, false, "6:34"},
+        CheckCase{"unknown_names",
+                  "button[0]: class First has no handler \"nextbuton\"; the closest known "
+                  "handler of First is \"nextbutton\"",
+                  1, "unknown_handler", false, "7:30"}),
     [](const auto& row) {
       return std::string(row.param.name != nullptr ? row.param.name : row.param.fixture);
     });
@@ -514,15 +671,18 @@ TEST(Check, EveryProblemOfEveryFileInOneRun) {
   const std::string main = (dir / "main.json").string();
   const std::string second = (dir / "second.json").string();
   for (const std::string& line :
-       {main + ": object \"a\" (objects[0]): unknown key \"colour\"",
-        main + ": object \"a\" (objects[0]): \"active\" must be true or false",
-        main + ": object \"b\" (objects[1]), behaviours[0]: unknown behaviour class \"Nope\"",
-        second + ": object \"c\" (objects[0]): \"rect\" width and height must not be negative",
-        second + ": object \"d\" (objects[1]), button[0], \"object\": no object with id \"ghost\"",
+       {main + ":3:3: object \"a\" (objects[0]): unknown key \"colour\"",
+        main + ":3:3: object \"a\" (objects[0]): \"active\" must be true or false",
+        main + ":11:5: object \"b\" (objects[1]), behaviours[0]: unknown behaviour class \"Nope\"",
+        second + ":3:3: object \"c\" (objects[0]): \"rect\" width and height must not be negative",
+        second + ":16:16: object \"d\" (objects[1]), button[0], \"object\": no object with id "
+                 "\"ghost\"",
         // What could be read of a file with problems is checked further.
-        main + ": object \"e\" (objects[2]), behaviours[0] (exitbtn): field \"exitTexture\" is "
-               "unassigned; exitbtn always uses it",
-        main + ": scene \"main\": has no way on", second + ": scene \"second\": shows nothing"})
+        main +
+            ":19:5: object \"e\" (objects[2]), behaviours[0] (exitbtn): field \"exitTexture\" is "
+            "unassigned; exitbtn always uses it",
+        main + ":1:1: scene \"main\": has no way on",
+        second + ":1:1: scene \"second\": shows nothing"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_NE(r.out.find(dir.string() + ": 9 errors, 0 warnings\n"), std::string::npos) << r.out;
 }

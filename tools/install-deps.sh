@@ -15,6 +15,7 @@ app_packages=(
   nlohmann-json3-dev libcli11-dev                     # scene and preferences files; the command line
   libsimdjson-dev                                     # reading scene files fast
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core  # the window host
+  librsvg2-dev                                        # a drawing's bounds, for zamrosa check
 )
 
 # Everything else: one package or a few to a line, with why.

@@ -58,7 +58,7 @@ struct SeriesClass {
   // Every page is shown in turn, and the menu and the lesson screen are
   // switched at the start and the end.
   static constexpr FieldNeed needs[] = {
-      {"pages", kSeries[Row].pages, true, "the lesson"},
+      {"pages", kSeries[Row].pages, true, "the lesson", true},
       {"menuPage"},
       {"thisPage"},
   };

@@ -68,6 +68,7 @@ struct FieldNeed {
   int entries = 0;               // for a list: the entries read (0: any number)
   bool exact = false;            // exactly `entries`, not at least
   std::string_view reader = {};  // who reads them, for messages ("the lesson")
+  bool pictured = false;         // each entry shows a picture (a page without one is blank)
 };
 
 struct ClassInfo;

@@ -54,9 +54,10 @@ WELCOME_CLOSE = (0.5, 0.575)
 MENU_START = (0.5, 0.46)
 MENU_SHARE = (0.705, 0.6475)
 MENU_LESSONS = (0.5, 0.345)
-TAB_BALL = (0.15, 0.185)
-TAB_STICK = (0.3835, 0.185)
-FIRST_SLOT = (0.5, 0.4475)  # Ball: "Open First"; Stick: "Open Second", under its lock
+TAB_BALL = (0.15, 0.235)
+TAB_STICK = (0.3835, 0.235)
+FIRST_SLOT = (0.5, 0.47)  # Ball: "Open First"
+STICK_LOCKED = (0.5, 0.68)  # Stick: "Open Second", under its lock, after the open lessons
 LESSON_NEXT = (0.74, 0.7975)
 SHEET_COPY = (0.27, 0.90)
 
@@ -133,14 +134,14 @@ def session(args):
         # The lessons.
         app.click(*MENU_LESSONS)
         lessons = app.wait_line(r"scene level1 2")
-        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.17): TAB, BANNER_AT: BANNER},
+        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.22): TAB, BANNER_AT: BANNER},
                         save=shot("lessons.png"))
 
         # A locked lesson stays shut: its lock takes the click.
         app.click(*TAB_STICK)
         stick = app.wait_line(r"active Panel 2 on", lessons)
         settle(app, stick - 1, shots)
-        app.click(*FIRST_SLOT)
+        app.click(*STICK_LOCKED)
         app.click(*TAB_BALL)
         ball = app.wait_line(r"active (Panel 1|Second lesson) on", stick)
         check(app.lines()[ball].endswith("Panel 1 on"), "the locked lesson opened")
@@ -149,7 +150,7 @@ def session(args):
         # The first lesson, page by page to its end.
         app.click(*FIRST_SLOT)
         app.wait_line(r"active First lesson on", ball)
-        app.wait_screen({(0.05, 0.12): WHITE, (0.53, 0.77): GREEN, BANNER_AT: BANNER},
+        app.wait_screen({(0.05, 0.15): WHITE, (0.53, 0.77): GREEN, BANNER_AT: BANNER},
                         save=shot("lesson-page.png"))
         for page in (2, 3):
             mark = app.line_count() - 1
@@ -229,8 +230,9 @@ def push(args):
 
 
 def write_costly_content(folder):
-    """A start scene over a picture of a million points: decoded, it would
-    hold the window's main thread for minutes."""
+    """A start scene over a picture of a million points and under a caption
+    of a million bytes: decoded or laid out, each would hold the window's
+    main thread for minutes."""
     os.makedirs(os.path.join(folder, "scenes"))
     os.makedirs(os.path.join(folder, "assets"))
     with open(os.path.join(folder, "assets", "huge.svg"), "w") as f:
@@ -243,13 +245,14 @@ def write_costly_content(folder):
     with open(os.path.join(folder, "scenes", "start.json"), "w") as f:
         json.dump({"objects": [{"name": "Panel", "rect": [0, 0, 1, 1], "color": SPLASH, "children": [
             {"name": "Huge", "rect": [0.1, 0.1, 0.8, 0.5], "picture": "../assets/huge.svg"},
+            {"name": "Wall", "rect": [0.1, 0.6, 0.8, 0.15], "text": "Lean to one side. " * 55556},
             {"name": "Quit", "rect": [0.2, 0.8, 0.6, 0.1], "text": "Quit", "button": []}]}]}, f)
 
 
 def signals(args):
     """SIGTERM and SIGINT end the window at once, also with content that
-    would hold it up: the costly picture is drawn as absent, named once in
-    the log, and `zamrosa check` reports it."""
+    would hold it up: the costly picture and caption are drawn as absent,
+    named once each in the log, and `zamrosa check` reports them."""
     display = Display()
     content = tempfile.mkdtemp(prefix="zamrosa-costly-")
     try:
@@ -258,8 +261,10 @@ def signals(args):
         result = subprocess.run([args.zamrosa, "check", scenes], capture_output=True, text=True,
                                 timeout=60)
         check(result.returncode == 1 and "huge.svg is" in result.stdout
-              and "(it would take too long to draw)" in result.stdout,
-              f"check said {result.returncode} {result.stdout!r}")
+              and "(it would take too long to draw)" in result.stdout
+              and 'object "Wall"' in result.stdout
+              and "the caption is 1000008 bytes long" in result.stdout,
+              f"check said {result.returncode} {result.stdout[:2000]!r}")
 
         app = App(args.zamrosa, scenes, display)
         try:
@@ -267,11 +272,13 @@ def signals(args):
             app.find_window()
             app.wait_screen({(0.05, 0.95): SPLASH})  # painted, not stuck in the picture
             deadline = time.monotonic() + WAIT
-            while b"huge.svg: it is" not in open(os.path.join(app.dir, "stderr.txt"), "rb").read():
-                check(time.monotonic() < deadline, "no log line names the picture")
-                time.sleep(0.05)
+            for named in (b"huge.svg: it is", b'the caption of "Wall": it is 1000008 bytes long'):
+                while named not in open(os.path.join(app.dir, "stderr.txt"), "rb").read():
+                    check(time.monotonic() < deadline, f"no log line names {named!r}")
+                    time.sleep(0.05)
             log = open(os.path.join(app.dir, "stderr.txt"), "rb").read()
-            check(log.count(b"cannot draw") == 1, f"the picture is named more than once: {log!r}")
+            check(log.count(b"cannot draw") == 2,
+                  f"the picture and the caption are not named once each: {log[:2000]!r}")
             app.proc.send_signal(signal.SIGTERM)
             check(app.wait_exit(timeout=5) == 0, "SIGTERM did not end the window cleanly")
         finally:
@@ -312,7 +319,13 @@ def recorded_frames(lines, pattern):
     found = []
     for line in lines:
         words = line.split()
-        if not words or words[0] in ("#", "host", "also") or line.startswith("#"):
+        if not words or words[0] in ("#", "host") or line.startswith("#"):
+            continue
+        if words[0] == "also":
+            # In the frame of the input line before it (a loaded machine
+            # puts two inputs into one frame).
+            if re.fullmatch(pattern, line.removeprefix("also ")):
+                found.append(frame - 1)
             continue
         if words[0] == "frames":
             frame += int(words[1])
@@ -420,14 +433,14 @@ def record(args):
         # The selector, a locked lesson that stays shut, the first lesson to its end.
         app.click(*MENU_LESSONS)
         lessons = app.wait_line(r"scene level1 2")
-        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.17): TAB})
+        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.22): TAB})
         # With an interstitial loaded, the tab's request shows it; it is closed by its button.
         app.wait_line(r"log Interstitial ad loaded\.", lessons)
         app.click(*TAB_STICK)
         stick = app.wait_line(r"active Panel 2 on", lessons)
         app.wait_line(r"ad interstitial show", stick)
         settle(app, stick - 1)
-        app.click(*FIRST_SLOT)
+        app.click(*STICK_LOCKED)
         app.click(*TAB_BALL)
         ball = app.wait_line(r"active (Panel 1|Second lesson) on", stick)
         check(app.lines()[ball].endswith("Panel 1 on"), "the locked lesson opened")
@@ -455,11 +468,12 @@ def record(args):
         for expected in (r"push token x{36}[0-9a-f]{4}", r"share choose", r"push message Alice",
                          r"(also )?ad interstitial #\d+ closed", r"screen 480 640",
                          r"ad banner #\d+ loaded", r"focus off", r"focus on"):
-            check(any(re.fullmatch(expected, line) for line in inputs),
+            # Any of them may share the frame of the input before it ("also LINE").
+            check(any(re.fullmatch(r"(also )?" + expected, line) for line in inputs),
                   f"no recorded line {expected!r} in {inputs}")
         # Only the presses that reached a button: the canvas and the lock took theirs.
-        # A press that a loaded machine delivers in the frame of the input
-        # before it is recorded as an `also` line.
+        # A press that came in the frame of the input before it is written
+        # "also press ..." (on a loaded machine, with an ad event): the same press.
         presses = [line.removeprefix("also ") for line in inputs
                    if line.removeprefix("also ").startswith("press")]
         check(presses == ["press Close", "press Share", "press Start", "press Lessons",
@@ -501,6 +515,31 @@ def record(args):
         check(replayed[:len(upto)] == upto,
               f"the replay does not reach the press at frame {press}: " +
               first_difference(upto, replayed))
+
+        # A third on a disk that fills up: said once for each file, each a
+        # whole number of lines, and a non-zero exit.
+        full = App(args.zamrosa, args.scenes, display, args=("--record", cut), file_limit=300)
+        try:
+            deadline = time.monotonic() + WAIT
+            said = b""
+            while said.count(b"cannot be written (File too large)") < 2:
+                check(time.monotonic() < deadline, f"the full disk was not told: {said[-2000:]!r}")
+                time.sleep(0.05)
+                said = open(os.path.join(full.dir, "stderr.txt"), "rb").read()
+            full.proc.send_signal(signal.SIGTERM)
+            status = full.wait_exit(timeout=5)
+            said = open(os.path.join(full.dir, "stderr.txt"), "rb").read()
+            check(status == 1, f"a window whose trace and recording were cut exited {status}")
+            check(said.count(b"the recording cannot be written") == 1
+                  and said.count(b"the trace cannot be written") == 1,
+                  f"the full disk was not told once for each file: {said[-2000:]!r}")
+            for name in (cut, full.trace):
+                with open(name, "rb") as f:
+                    text = f.read()
+                check(text.endswith(b"\n") and len(text) <= 300, f"{name} ends inside a line")
+            replay(args, cut)  # it still replays, up to its last line
+        finally:
+            full.close(remove=not args.keep)
     finally:
         app.close(remove=not args.keep)
         if killed:
