@@ -51,7 +51,7 @@ class Handset : public JvmTest {
     JvmTest::SetUp();
     // The stand-ins' own set lets go of the facades: the native side
     // started below attaches to them, as on a handset.
-    standins = std::make_unique<JvmStandins>();
+    standins = std::make_unique<JvmStandins>(ZAMROSA_JAVA_CLASSES);
     ASSERT_EQ(load_native(standins->vm()), JNI_VERSION_1_6);
   }
   void TearDown() override {

@@ -54,7 +54,7 @@ int count_jvm_threads(JavaVM* vm) {
 void JvmTest::SetUp() {
   // JNI misuse shows up as the JVM's own warnings and fatal errors.
   setenv("ZAMROSA_JVM_OPTIONS", "-Xcheck:jni", 0);
-  jvm = std::make_unique<JvmServices>();
+  jvm = std::make_unique<JvmServices>(ZAMROSA_JAVA_CLASSES);
   warnings_before_ = jni_warnings();
   JNIEnv* e = env();
   jclass activity = e->FindClass("com/zamrosa/standins/TestActivity");

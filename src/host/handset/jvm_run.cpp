@@ -2,9 +2,10 @@
 
 namespace zamrosa {
 
-JvmHandsetRun::JvmHandsetRun(const HeadlessOptions& options, ClassRegistry classes,
+JvmHandsetRun::JvmHandsetRun(const HeadlessOptions& options,
+                             const std::filesystem::path& java_classes, ClassRegistry classes,
                              std::ostream* trace)
-    : standins_(std::make_unique<JvmStandins>()) {
+    : standins_(std::make_unique<JvmStandins>(java_classes)) {
   JNIEnv* e = attached_env(standins_->vm());
   LocalFrame frame(e);
   HandsetConfig config;

@@ -4,6 +4,7 @@
 // the script's lines reaching the stand-ins.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -16,8 +17,10 @@ namespace zamrosa {
 class JvmHandsetRun {
  public:
   // `options.content` is read; its screen, platform, store and preset values
-  // are the host's. `trace` may be null.
-  JvmHandsetRun(const HeadlessOptions& options, ClassRegistry classes, std::ostream* trace);
+  // are the host's. The JVM starts with the Java classes in `java_classes`
+  // (see process_jvm). `trace` may be null.
+  JvmHandsetRun(const HeadlessOptions& options, const std::filesystem::path& java_classes,
+                ClassRegistry classes, std::ostream* trace);
   ~JvmHandsetRun();
   JvmHandsetRun(const JvmHandsetRun&) = delete;
   JvmHandsetRun& operator=(const JvmHandsetRun&) = delete;

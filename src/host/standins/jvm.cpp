@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "android/jni_text.hpp"
+#include "platform/java.hpp"
 
 namespace zamrosa {
 namespace {
@@ -43,7 +44,25 @@ jint JNICALL jvm_print(FILE* stream, const char* format, va_list args) {
   return std::vfprintf(stream, format, args);
 }
 
-JavaVM* start_jvm() {
+// While the JVM starts, what it was given: a JVM that ends the process
+// then (too small a heap, say) instead of failing gets a message.
+std::atomic<bool> starting{false};
+std::string starting_options;
+
+// The JVM's own exit and abort, taken over while it starts: one message and
+// the command line's usage status instead of its bare status. Later, the
+// JVM goes on as it would.
+void end_while_starting(const char* how) {
+  if (!starting) return;
+  std::fflush(stdout);
+  std::fprintf(stderr, "zamrosa: --java jvm: the JVM %s while starting%s\n", how,
+               starting_options.c_str());
+  std::_Exit(2);
+}
+void JNICALL exit_hook(jint) { end_while_starting("ended the process"); }
+void JNICALL abort_hook() { end_while_starting("gave up"); }
+
+JavaVM* start_jvm(const std::filesystem::path& classes) {
   const std::string library = jvm_library();
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (handle == nullptr)
@@ -59,25 +78,48 @@ JavaVM* start_jvm() {
   jsize count = 0;
   if (created(&vm, 1, &count) == JNI_OK && count == 1) return vm;
 
-  std::vector<std::string> texts = {"-Djava.class.path=" ZAMROSA_JAVA_CLASSPATH,
+  // A folder missing here would surface later as a class the JVM cannot find.
+  for (const char* part : {"app", "standins"}) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(classes / part, error))
+      throw JvmUnavailable("the app's Java classes are missing: no folder " +
+                           (classes / part).string());
+  }
+  std::vector<std::string> texts = {"-Djava.class.path=" + java_class_path(classes),
                                     "-Xrs",  // the app keeps its own signal handling
                                     "-Xmx64m", "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData"};
+  const std::size_t own = texts.size();  // the rest are the user's
   if (const char* extra = std::getenv("ZAMROSA_JVM_OPTIONS")) {
     std::istringstream in(extra);
     for (std::string o; in >> o;) texts.push_back(o);
+  }
+  std::string user_options;
+  if (texts.size() > own) {
+    user_options = " with the options in ZAMROSA_JVM_OPTIONS:";
+    for (std::size_t i = own; i < texts.size(); ++i) user_options += " " + texts[i];
   }
   std::vector<JavaVMOption> options(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i)
     options[i].optionString = const_cast<char*>(texts[i].c_str());
   options.push_back({const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&jvm_print)});
+  char exit_name[] = "exit";
+  char abort_name[] = "abort";
+  options.push_back({exit_name, reinterpret_cast<void*>(&exit_hook)});
+  options.push_back({abort_name, reinterpret_cast<void*>(&abort_hook)});
+  starting_options = user_options;
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_1_6;
   args.nOptions = static_cast<jint>(options.size());
   args.options = options.data();
   args.ignoreUnrecognized = JNI_FALSE;
   void* env = nullptr;
-  if (create(&vm, &env, &args) != JNI_OK)
-    throw JvmUnavailable("the JVM in " + library + " would not start");
+  starting = true;
+  const jint status = create(&vm, &env, &args);
+  starting = false;
+  if (status != JNI_OK) {
+    throw JvmUnavailable("the JVM in " + library + " would not start (status " +
+                         std::to_string(status) + ")" + user_options);
+  }
   return vm;
 }
 
@@ -89,10 +131,14 @@ JavaVM* jvm = nullptr;
 bool jvm_stopped = false;
 }  // namespace
 
-JavaVM* process_jvm() {
+std::string java_class_path(const std::filesystem::path& classes) {
+  return (classes / "app").string() + ":" + (classes / "standins").string();
+}
+
+JavaVM* process_jvm(const std::filesystem::path& classes) {
   const std::lock_guard lock(jvm_mutex);
   if (jvm_stopped) throw JvmUnavailable("the JVM of this process has been stopped");
-  if (jvm == nullptr) jvm = start_jvm();
+  if (jvm == nullptr) jvm = start_jvm(classes);
   attached_env(jvm);
   return jvm;
 }
@@ -114,7 +160,25 @@ jclass JvmStandins::standin_class(const char* name) const {
   return cls;
 }
 
-JvmStandins::JvmStandins() : vm_(process_jvm()) {
+JvmStandins::JvmStandins(const std::filesystem::path& classes) : vm_(process_jvm(classes)) {
+  try {
+    make_parts();
+  } catch (const JavaError& e) {
+    // Most often a class path that ZAMROSA_JVM_OPTIONS replaced, or a class
+    // file removed from the folder.
+    // A UI thread already started would hold the JVM's end.
+    if (ui_.get() != nullptr) {
+      try {
+        call_on(ui_.get(), "stop", "()V");
+      } catch (...) {
+      }
+    }
+    throw JvmUnavailable("the JVM lacks the app's Java classes (class path " +
+                         java_class_path(classes) + "): " + e.what());
+  }
+}
+
+void JvmStandins::make_parts() {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   const auto make = [&](const char* name, const char* signature, auto... args) {
@@ -231,7 +295,8 @@ void JvmStandins::message(std::string_view sender, std::string_view body) {
           new_text(e, body));
 }
 
-JvmServices::JvmServices() : own_standins_(std::make_unique<JvmStandins>()) {
+JvmServices::JvmServices(const std::filesystem::path& classes)
+    : own_standins_(std::make_unique<JvmStandins>(classes)) {
   standins_ = own_standins_.get();
   JNIEnv* e = attached_env(standins_->vm());
   LocalFrame frame(e);

@@ -5,6 +5,7 @@
 
 #include <jni.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,18 +20,23 @@
 
 namespace zamrosa {
 
-// No JVM could be loaded or started; the message says why.
+// No JVM could be loaded or started, or it lacks the app's classes; the
+// message says why.
 class JvmUnavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The process's JVM, loaded and started on first use with the facades and
-// stand-ins on its class path: libjvm from $ZAMROSA_JVM, else the one found
+// The class path of the facades and stand-ins compiled into `classes`
+// (its `app` and `standins` folders).
+std::string java_class_path(const std::filesystem::path& classes);
+
+// The process's JVM, loaded and started on first use with the classes in
+// `classes` on its class path: libjvm from $ZAMROSA_JVM, else the one found
 // when the build was configured, else under $JAVA_HOME. Options in
 // $ZAMROSA_JVM_OPTIONS (split at spaces) are added. The calling thread
 // becomes attached.
-JavaVM* process_jvm();
+JavaVM* process_jvm(const std::filesystem::path& classes);
 // How many JNI warnings and fatal errors the process's JVM has printed (its
 // JNI checks are on with -Xcheck:jni in $ZAMROSA_JVM_OPTIONS).
 int jni_warnings();
@@ -46,7 +52,8 @@ void stop_process_jvm();
 // script line does to them.
 class JvmStandins {
  public:
-  JvmStandins();
+  // On the process's JVM, started with `classes` (see process_jvm).
+  explicit JvmStandins(const std::filesystem::path& classes);
   ~JvmStandins();
   JvmStandins(const JvmStandins&) = delete;
   JvmStandins& operator=(const JvmStandins&) = delete;
@@ -70,6 +77,7 @@ class JvmStandins {
   void message(std::string_view sender, std::string_view body);
 
  private:
+  void make_parts();
   void call_static(const char* cls, const char* method, const char* signature, ...);
   // Calls a void method of a stand-in object by name and signature.
   void call_on(jobject target, const char* method, const char* signature, ...);
@@ -86,9 +94,9 @@ class JvmStandins {
 // the stand-ins above, and the JNI set over their facades.
 class JvmServices final : public HostServices {
  public:
-  // Stand-ins and a set of its own, the activity read from
-  // TestActivity.current.
-  JvmServices();
+  // Stand-ins on the JVM started with `classes`, and a set of its own, the
+  // activity read from TestActivity.current.
+  explicit JvmServices(const std::filesystem::path& classes);
   // The set another host made over `standins`' facades (the handset host).
   JvmServices(JvmStandins& standins, JniServices& set);
   ~JvmServices() override;
