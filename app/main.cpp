@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "help.hpp"
 #include "host/headless/headless.hpp"
 #include "host/headless/script.hpp"
+#include "host/headless/script_run.hpp"
 #include "host/tools/check.hpp"
 #include "layout.hpp"
 #ifdef ZAMROSA_JNI
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
+using zamrosa::kUsageError;
 
 bool all_digits(std::string_view text) {
   return !text.empty() &&
@@ -94,52 +94,6 @@ bool parse_screen(const std::string& text, zamrosa::ScreenSize& out) {
   }
 }
 
-// The headless options the command line gave by name.
-struct Given {
-  bool screen = false;
-  bool fps = false;
-  bool android = false;
-  bool editor = false;
-};
-
-std::string screen_text(zamrosa::ScreenSize size) {
-  return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
-// Sets what the script's `host` lines ask for; the reason when the command
-// line asked for something else by name.
-std::optional<std::string> apply_host(const zamrosa::Script& script, const Given& given,
-                                      zamrosa::HeadlessOptions& options) {
-  const zamrosa::ScriptHost& host = script.host;
-  const std::string at = script.name + ": host ";
-  if (host.screen) {
-    if (given.screen && (host.screen->width != options.screen.width ||
-                         host.screen->height != options.screen.height))
-      return at + "screen: the script is for a " + screen_text(*host.screen) +
-             " screen, --screen gives " + screen_text(options.screen);
-    options.screen = *host.screen;
-  }
-  if (host.fps) {
-    if (given.fps && *host.fps != options.fps)
-      return at + "fps: the script is for " + std::to_string(*host.fps) +
-             " frames a second, --fps gives " + std::to_string(options.fps);
-    options.fps = *host.fps;
-  }
-  if (host.android) {
-    if (given.android && !*host.android)
-      return at +
-             "android: the script is for a platform other than Android, --android gives Android";
-    options.android = *host.android;
-  }
-  if (host.editor) {
-    if (given.editor && !*host.editor)
-      return at + "editor: the script is for a run outside the editor, --editor gives the editor";
-    options.editor = *host.editor;
-  }
-  options.preset_prefs = host.prefs;
-  return std::nullopt;
-}
-
 #ifdef ZAMROSA_JNI
 // A handset's runtime ends the process at the first JNI misuse; a run on a
 // JVM that checks for them fails on the first as well.
@@ -153,15 +107,20 @@ bool jni_misused() {
 #endif
 
 int run_headless(zamrosa::HeadlessOptions options, const std::string& script_file,
-                 const Given& given, const std::string& java) {
+                 const zamrosa::GivenOptions& given, const std::string& java) {
   zamrosa::Script script;
   try {
     script = zamrosa::read_script_file(script_file);
-    if (const auto problem = apply_host(script, given, options)) {
-      std::cerr << "zamrosa: " << *problem << '\n';
-      return kUsageError;
-    }
+  } catch (const zamrosa::ScriptError& e) {
+    std::cerr << "zamrosa: " << e.what() << '\n';
+    return kUsageError;
+  }
+  if (const auto problem = zamrosa::apply_host(script, given, options)) {
+    std::cerr << "zamrosa: " << *problem << '\n';
+    return kUsageError;
+  }
 #ifdef ZAMROSA_JNI
+  try {
     // Made before the host and gone after it; the JVM stops last.
     struct JvmRun {
       std::unique_ptr<zamrosa::JvmServices> services;
@@ -186,55 +145,22 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
       }
     }
     // Content given: through the handset host, reading it as a handset does.
-    if (java == "jvm" && options.content) {
-      jvm.handset = std::make_unique<zamrosa::JvmHandsetRun>(options, *classes,
-                                                             zamrosa::app_classes(), &std::cout);
-      zamrosa::HeadlessHost host(options, jvm.handset->parts());
-      zamrosa::run_script(script, host);
-      std::cout.flush();
-      return jni_misused() ? 1 : 0;
-    }
+    if (java == "jvm" && options.content)
+      return zamrosa::script_status(script, std::cout, std::cerr, [&] {
+        jvm.handset = std::make_unique<zamrosa::JvmHandsetRun>(options, *classes,
+                                                               zamrosa::app_classes(), &std::cout);
+        zamrosa::HeadlessHost host(options, jvm.handset->parts());
+        zamrosa::run_script(script, host);
+        std::cout.flush();
+        return jni_misused() ? 1 : 0;
+      });
     if (java == "jvm") {
       jvm.services = std::make_unique<zamrosa::JvmServices>(*classes);
       options.services = jvm.services.get();
     }
-#else
-    if (java == "jvm") {
-      std::cerr << "zamrosa: --java jvm: this build has no JNI layer (no JDK was found when it "
-                   "was configured)\n";
-      return kUsageError;
-    }
-#endif
-    zamrosa::HeadlessHost host(options, zamrosa::app_classes(), &std::cout);
-    zamrosa::run_script(script, host);
-    std::cout.flush();
-#ifdef ZAMROSA_JNI
-    if (java == "jvm" && jni_misused()) return 1;
-#endif
-    return 0;
-  } catch (const zamrosa::ExpectationFailed& e) {
-    std::cout.flush();
-    std::cerr << "zamrosa: " << e.what() << '\n';
-    return 1;
-  } catch (const zamrosa::ScriptError& e) {
-    std::cout.flush();
-    std::cerr << "zamrosa: " << e.what() << '\n';
-    return kUsageError;
-  } catch (const zamrosa::SceneError& e) {
-    for (const auto& problem : e.problems()) std::cerr << "zamrosa: " << problem << '\n';
-    return kUsageError;
-  } catch (const std::bad_alloc&) {
-    std::cout.flush();
-    std::cerr << "zamrosa: " << script_file
-              << ": out of memory; the script did not run to its end\n";
-    return kUsageError;
-  } catch (const zamrosa::PrefsLockError& e) {
-    // Two runs on one file would each save over the other's progress.
-    std::cerr << "zamrosa: " << e.what() << '\n';
-    return kUsageError;
-  }
-#ifdef ZAMROSA_JNI
-  catch (const zamrosa::JvmUnavailable& e) {
+    const int status = zamrosa::run_headless_script(script, options, std::cout, std::cerr);
+    return status == 0 && java == "jvm" && jni_misused() ? 1 : status;
+  } catch (const zamrosa::JvmUnavailable& e) {
     std::cerr << "zamrosa: --java jvm: " << e.what() << '\n';
     return kUsageError;
   } catch (const zamrosa::JavaError& e) {
@@ -243,6 +169,13 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
     std::cerr << "zamrosa: --java jvm: the JVM failed: " << e.what() << '\n';
     return kUsageError;
   }
+#else
+  if (java == "jvm") {
+    std::cerr << "zamrosa: --java jvm: this build has no JNI layer (no JDK was found when it "
+                 "was configured)\n";
+    return kUsageError;
+  }
+  return zamrosa::run_headless_script(script, options, std::cout, std::cerr);
 #endif
 }
 

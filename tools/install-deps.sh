@@ -28,6 +28,7 @@ test_packages=(
   clang libclang-rt-14-dev valgrind                   # fuzzing and memory checks
   default-jdk-headless                                # the JNI layer's Java classes, --java jvm and its tests
   aapt zipalign apksigner android-framework-res       # the Android package test (tools/android-package.sh)
+  emscripten chromium nodejs                          # the web build (tools/web.sh) and its tests in a browser
 )
 
 groups=("${@:-test}")
@@ -47,23 +48,33 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-# The same package named by two groups is installed once.
-mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+if [ ${#missing[@]} -gt 0 ]; then
+  # The same package named by two groups is installed once.
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null; then
-    echo "install-deps.sh: installing packages needs root, and sudo is not installed;" \
-      "as root run: apt-get install ${missing[*]}" >&2
-    exit 1
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "install-deps.sh: installing packages needs root, and sudo is not installed;" \
+        "as root run: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    echo "Not running as root: installing through sudo, which may ask for your password."
+    sudo=(sudo)
   fi
-  echo "Not running as root: installing through sudo, which may ask for your password."
-  sudo=(sudo)
+  echo "Missing for ${groups[*]}: ${#missing[@]} packages (${missing[*]}), with what they need."
+  echo "Updating the package lists (apt-get update)..."
+  "${sudo[@]}" apt-get update -qq
+  # apt-get's own lines show the progress: each download, unpack and set-up.
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+    "${missing[@]}"
 fi
-echo "Missing for ${groups[*]}: ${#missing[@]} packages (${missing[*]}), with what they need."
-echo "Updating the package lists (apt-get update)..."
-"${sudo[@]}" apt-get update -qq
-# apt-get's own lines show the progress: each download, unpack and set-up.
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-  "${missing[@]}"
+
+# The web tests drive Chromium with puppeteer-core from the npm registry
+# (it downloads no browser), into tests/web/node_modules.
+web_tests="$(dirname "$0")/../tests/web"
+if [[ " ${groups[*]} " == *" test "* ]] &&
+  [ ! -f "$web_tests/node_modules/puppeteer-core/package.json" ]; then
+  echo "Installing puppeteer-core into tests/web"
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+fi

@@ -12,6 +12,14 @@ namespace {
 // App times are compared with this slack so that k/fps reaches a time that
 // was computed as a sum of other times.
 constexpr double kTimeSlack = 1e-9;
+// A background load is prepared on a thread of its own, except in a build
+// without threads (a web page that needs no cross-origin isolation), where
+// it is prepared at the frame boundary that takes it over.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr auto kBackgroundLaunch = std::launch::deferred;
+#else
+constexpr auto kBackgroundLaunch = std::launch::async;
+#endif
 }  // namespace
 
 Engine::Engine(SceneLibrary& scenes, EngineServices services, EventSink* events)
@@ -238,7 +246,7 @@ void Engine::stage_tasks() {
     }
     if (!task_ready(t)) continue;
     late_calls_ran_ = true;
-    const Task::Handle h = t.handle;
+    Task::Handle h = t.handle;
     guarded(t.cls, t.name, [&] {
       h.resume();
       if (h.promise().error) std::rethrow_exception(std::exchange(h.promise().error, {}));
@@ -370,7 +378,7 @@ void Engine::load_scene_in_background(int index) {
     return;
   }
   if (background_) return;  // one background load at a time; the first one stands
-  background_.emplace(BackgroundLoad{index, frame_, std::async(std::launch::async, [this, index] {
+  background_.emplace(BackgroundLoad{index, frame_, std::async(kBackgroundLaunch, [this, index] {
                                        return scenes_.prepare(index);
                                      })});
 }

@@ -381,15 +381,18 @@ std::optional<std::string> PrefsStore::set_aside() {
   // A second name for the damaged file itself: made at once, never over
   // anything already at that name (a copy of an earlier damage, or a link).
   int error = EEXIST;
-  for (int n = 1; n < 1000 && error == EEXIST; ++n) {
+  for (int n = 1; n < 1000; ++n) {
     if (::link(file.c_str(), aside.c_str()) == 0) {
       aside_pending_ = false;
       return aside.string();
     }
     error = errno;
+    if (error != EEXIST) break;  // the name stays free for the copy below
     aside = beside(file, ".damaged." + std::to_string(n));
   }
-  if (error != EPERM && error != EOPNOTSUPP) {
+  // A file system without hard links says EPERM or EOPNOTSUPP, the web
+  // build's in-memory one EMLINK (as too many links would be).
+  if (error != EPERM && error != EOPNOTSUPP && error != EMLINK) {
     aside_error_ = errno_text(error);
     return std::nullopt;
   }

@@ -183,7 +183,7 @@ std::span<const std::uint32_t> Scene::named(std::string_view name) const {
                        [&](std::uint32_t i, std::string_view n) { return name_of(i) < n; });
   auto last = first;
   while (last != by_name.end() && name_of(*last) == name) ++last;
-  return {first, last};
+  return {by_name.data() + (first - by_name.begin()), static_cast<std::size_t>(last - first)};
 }
 
 std::optional<ObjectRef> Scene::find(std::string_view name) {

@@ -50,7 +50,9 @@ class Rewriter final : public nlohmann::json_sax<json> {
   bool number_unsigned(number_unsigned_t v) override { return number(v); }
   bool number_float(number_float_t v, const string_t&) override {
     const std::size_t start = out.size();
-    number(v);
+    // The library's own shortest form: libc++ 14 has no to_chars for doubles.
+    separate();
+    out += json(v).dump();
     // Still a fraction when it has a whole value ("1e20" is read as "1e+20").
     if (out.find_first_of(".eE", start) == std::string::npos) out += ".0";
     return true;

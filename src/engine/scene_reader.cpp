@@ -61,9 +61,17 @@ constexpr int kMaxDepth = 64;
 constexpr double kRectMost = 100;
 
 std::string shortest(double value) {
+#if defined(__cpp_lib_to_chars)
   std::array<char, 32> text{};
   const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
   return std::string(text.data(), end);
+#else
+  // libc++ 14 (the web build) has no to_chars for doubles: the JSON
+  // library's shortest form, which writes a large whole number out in full.
+  std::string text = nlohmann::json(value).dump();
+  if (text.ends_with(".0")) text.resize(text.size() - 2);
+  return text;
+#endif
 }
 
 class Reader {
