@@ -49,8 +49,8 @@ HeadlessOptions options(const fs::path& scenes) {
 // or without every unlock key stored, and a few frames so that the frames
 // counted are steady ones.
 std::unique_ptr<HeadlessHost> level1_host(bool keys) {
-  auto host = std::make_unique<HeadlessHost>(options(ZAMROSA_SCENES_DIR), zamrosa::app_classes(),
-                                             nullptr);
+  auto host =
+      std::make_unique<HeadlessHost>(options(ZAMROSA_SCENES_DIR), zamrosa::app_classes(), nullptr);
   host->run_frames(host->frames_for(3.1));
   host->engine().load_scene("level1");
   host->run_frame();
@@ -120,8 +120,7 @@ int main(int argc, char** argv) {
         count);
   } else if (scenario == "prepare-level1") {
     const zamrosa::ClassRegistry classes = zamrosa::app_classes();
-    zamrosa_measured([&] { (void)zamrosa::prepare_scene(level1_file, "level1", classes); },
-                     count);
+    zamrosa_measured([&] { (void)zamrosa::prepare_scene(level1_file, "level1", classes); }, count);
   } else if (scenario == "read-level1") {
     std::size_t total = 0;
     zamrosa_measured([&] { total += read_text(level1_file).size(); }, count);

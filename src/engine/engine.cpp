@@ -61,13 +61,16 @@ void Engine::run_frame(double now) {
     // The checks of the stages that are empty in most frames are made here.
     if (scene_->creation_due()) stage_create();
     if (!inputs_.empty()) stage_input();
-    stage_start();
+    if (scene_->start_due()) stage_start();
     stage_every_frame();
     if (!presses_.empty()) stage_presses();
     if (!delayed_.empty()) stage_delayed();
     if (!tasks_.empty()) stage_tasks();
     stage_gui();
-    stage_end();
+    if (load_now_ || background_) [[unlikely]]
+      stage_end();
+    else
+      ++frame_;
   } catch (const QuitSignal&) {
     quitting_ = true;
   }
@@ -143,9 +146,8 @@ void Engine::stage_start() {
   });
 }
 
-void Engine::refresh_calls() {
+void Engine::resolve_calls() {
   const Scene& s = *scene_;
-  if (calls_serial_ == s.serial() && calls_epoch_ == s.epoch()) return;
   calls_serial_ = s.serial();
   calls_epoch_ = s.epoch();
   const auto fill = [&s](std::vector<FrameCall>& calls, std::span<const std::uint32_t> slots,
@@ -166,24 +168,31 @@ void Engine::refresh_calls() {
 
 void Engine::run_calls(const std::vector<FrameCall>& calls, std::span<const std::uint32_t> slots,
                        HookMember hook, std::string_view what) {
-  Scene& s = *scene_;
+  const Scene& s = *scene_;
   const std::uint64_t epoch = s.epoch();
   for (const FrameCall& c : calls) {
     guarded(c.name, [&c] { c.hook(*c.behaviour); });
     if (s.epoch() != epoch) [[unlikely]] {
-      // A call changed the scene: the rest are taken as they stand now.
-      for (std::size_t pos = c.pos + 1; pos < slots.size(); ++pos) {
-        BehaviourState& b = s.behaviours()[slots[pos]];
-        if (b.started && s.usable(b)) run_hook(b, b.behaviour->class_info().hooks.*hook, what);
-      }
+      run_rest(c.pos + 1, slots, hook, what);
       return;
     }
   }
 }
 
+// A call changed the scene: the rest are taken as they stand now.
+[[gnu::noinline]] void Engine::run_rest(std::size_t from, std::span<const std::uint32_t> slots,
+                                        HookMember hook, std::string_view what) {
+  Scene& s = *scene_;
+  for (std::size_t pos = from; pos < slots.size(); ++pos) {
+    BehaviourState& b = s.behaviours()[slots[pos]];
+    if (b.started && s.usable(b)) run_hook(b, b.behaviour->class_info().hooks.*hook, what);
+  }
+}
+
 void Engine::stage_every_frame() {
   refresh_calls();
-  run_calls(every_frame_calls_, scene_->every_frame(), &Hooks::every_frame, "every_frame");
+  if (!every_frame_calls_.empty())
+    run_calls(every_frame_calls_, scene_->every_frame(), &Hooks::every_frame, "every_frame");
 }
 
 void Engine::stage_delayed() {
@@ -260,21 +269,26 @@ void Engine::stage_tasks() {
 void Engine::stage_gui() {
   draws_.clear();
   refresh_calls();
-  run_calls(gui_calls_, scene_->gui(), &Hooks::gui, "gui");
-  if (draws_ != last_draws_) {
-    if (events_ != nullptr) {
-      std::string detail;
-      for (const auto& d : draws_) {
-        if (!detail.empty()) detail += "; ";
-        detail += picture_names_[d.picture] + " " + std::to_string(static_cast<int>(d.rect.x)) +
-                  " " + std::to_string(static_cast<int>(d.rect.y)) + " " +
-                  std::to_string(static_cast<int>(d.rect.w)) + " " +
-                  std::to_string(static_cast<int>(d.rect.h));
-      }
-      emit("gui", detail);
+  if (!gui_calls_.empty()) run_calls(gui_calls_, scene_->gui(), &Hooks::gui, "gui");
+  // Nothing drawn, as before: the common case, with no compare.
+  if (draws_.empty() && last_draws_.empty()) return;
+  if (draws_ != last_draws_) trace_draws();
+}
+
+// The drawing changed: traced, and kept as the last one.
+[[gnu::noinline]] void Engine::trace_draws() {
+  if (events_ != nullptr) {
+    std::string detail;
+    for (const auto& d : draws_) {
+      if (!detail.empty()) detail += "; ";
+      detail += picture_names_[d.picture] + " " + std::to_string(static_cast<int>(d.rect.x)) + " " +
+                std::to_string(static_cast<int>(d.rect.y)) + " " +
+                std::to_string(static_cast<int>(d.rect.w)) + " " +
+                std::to_string(static_cast<int>(d.rect.h));
     }
-    last_draws_.swap(draws_);
+    emit("gui", detail);
   }
+  last_draws_.swap(draws_);
 }
 
 void Engine::stage_end() {
