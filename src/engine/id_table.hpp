@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -23,7 +24,7 @@ class IdTable {
   // Valid until the next id is added.
   Ids& operator[](std::string_view id) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::size_t hash = std::hash<std::string_view>{}(id);
+    const std::size_t hash = hash_of(id);
     Slot& slot = slots_[slot_of(slots_, id, hash)];
     if (!slot.taken) {
       slot = {id, hash, {}, true};
@@ -33,7 +34,7 @@ class IdTable {
   }
   [[nodiscard]] const Ids* find(std::string_view id) const {
     if (slots_.empty()) return nullptr;
-    const Slot& slot = slots_[slot_of(slots_, id, std::hash<std::string_view>{}(id))];
+    const Slot& slot = slots_[slot_of(slots_, id, hash_of(id))];
     return slot.taken ? &slot.ids : nullptr;
   }
 
@@ -44,6 +45,24 @@ class IdTable {
     Ids ids;
     bool taken = false;
   };
+  // Eight letters at a time, inline: ids are short, and the library's hash
+  // is a call that reads them a byte at a time at the end.
+  static std::size_t hash_of(std::string_view id) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = id.size() * kMul;
+    const char* p = id.data();
+    std::size_t n = id.size();
+    for (; n >= 8; n -= 8, p += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, 8);
+      h = (h ^ word) * kMul;
+      h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, p, n);
+    h = (h ^ tail) * kMul;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
   // The slot of `id`, or the free one where it would go.
   static std::size_t slot_of(const std::vector<Slot>& slots, std::string_view id,
                              std::size_t hash) {

@@ -74,6 +74,11 @@ class Reader {
     const auto objects = root.find("objects");
     if (!objects || !objects->is_array())
       fail("the top level", "\"objects\" must be a list of objects");
+    // Room for every object up front: each growth of the list moved every
+    // object read so far, strings and lists and all.
+    const std::size_t count = count_objects(*objects, 1);
+    out_.objects.reserve(count);
+    sources_.reserve(count);
     std::size_t at = 0;
     for (const Value object : objects->items()) {
       attempt([&] { collect(object, -1, "objects[" + std::to_string(at) + "]", 1); });
@@ -244,6 +249,19 @@ class Reader {
         ++i;
       }
     }
+  }
+
+  // How many objects the list holds, with their children, as far as the
+  // reader will go; anything malformed is left to collect() to report.
+  static std::size_t count_objects(const Value& list, int depth) {
+    std::size_t count = 0;
+    for (const Value object : list.items()) {
+      ++count;
+      if (depth >= kMaxDepth || !object.is_object()) continue;
+      if (const auto children = object.find("children"); children && children->is_array())
+        count += count_objects(*children, depth + 1);
+    }
+    return count;
   }
 
   // "objects[0].children[1]" for the child `i` of the object `parent`.
