@@ -111,15 +111,9 @@ class Run:
         self.display = Display()
         self.dir = tempfile.mkdtemp(prefix="zamrosa-bench-")
         self.log = os.path.join(self.dir, "paint.log")
-        saved = dict(os.environ)
-        os.environ["ZAMROSA_PAINT_LOG"] = self.log
-        os.environ.update(env or {})
         self.launched = time.monotonic_ns()
-        try:
-            self.app = App(args.zamrosa, args.scenes, self.display, extra, keep=self.dir)
-        finally:
-            os.environ.clear()
-            os.environ.update(saved)
+        self.app = App(args.zamrosa, args.scenes, self.display, extra, keep=self.dir,
+                       env={"ZAMROSA_PAINT_LOG": self.log, **(env or {})})
 
     def close(self):
         self.app.close()
