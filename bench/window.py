@@ -6,7 +6,7 @@ engine (bench/sdl_floor.cpp), each on an Xvfb display of its own.
   bench/window.py [--build build/bench] [--scenes scenes] [--seconds 5] [--starts 5]
 
 Frames are counted, not assumed: the app writes a line for every paint to
-the file named by ZAMROSA_PAINT_LOG (composed, overlaid or skipped), and the
+the file named by ZAMROSA_PAINT_LOG (drawn, composed, overlaid or skipped), and the
 floor one for every frame it presents. CPU is the process's run time from
 /proc/PID/task/*/schedstat (nanoseconds), peak memory its VmHWM.
 

@@ -469,9 +469,10 @@ def paint_kinds(log):
 
 
 def paints(args):
-    """The still scene is kept and drawn over: while the loading veil shows
-    and nothing under it changes, a paint presents nothing new; what the
-    panel switch under the veil changed is on screen once the veil is gone."""
+    """Paints draw what changed: while the loading veil shows and nothing
+    under it changes, a paint presents nothing new; the veil's end is drawn
+    over a kept image of the scene; what the panel switch under the veil
+    changed is on screen once the veil is gone."""
     display = Display()
     folder = tempfile.mkdtemp(prefix="zamrosa-paints-")
     log = os.path.join(folder, "paint.log")
@@ -501,16 +502,16 @@ def paints(args):
         # The page under the veil, on screen again once it is gone.
         app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.17): TAB})
         kinds = paint_kinds(log)[before:]
-        check("composed" in kinds, f"the switched panel was never composed: {kinds}")
+        check("drawn" in kinds, f"the switched panel was never drawn: {kinds}")
         # The veil falls 61 frames after the press that raised it, with
         # nothing under it changing meanwhile.
         frames = int(app.lines()[end].split()[0]) - int(app.lines()[veil].split()[0])
         check(frames == 61, f"the veil stood {frames} frames")
         check("skipped" in kinds, f"every paint under the veil drew again: {kinds}")
-        # Once the switched panel is composed, the veil's end is drawn over
-        # the kept image: the scene is not composed again.
+        # The veil's end, over the scene as it stood: drawn over a kept image
+        # of it, not with the scene drawn again object by object.
         later = [kind for kind in kinds[kinds.index("skipped"):] if kind != "skipped"]
-        check(later and set(later) == {"overlaid"},
+        check(later and set(later) <= {"composed", "overlaid"},
               f"the veil's end was not drawn over the kept scene: {kinds}")
     finally:
         app.close(remove=not args.keep)

@@ -110,19 +110,25 @@ void Painter::paint(Engine& engine, const StandIns& standins,
                        scene != nullptr ? scene->epoch() : 0, screen_};
   overlay_.clear();
   record_overlay(engine, standins, pressed, overlay_);
-  const bool still_kept = !paint_all_ && kept_key_ == still;
+  // The window shows this still scene already, under the last overlay.
+  const bool same_still = !paint_all_ && shown_ && shown_still_ == still;
   // Nothing changed since the last paint, which drew everything: the window
   // shows it already (the loading veil, second after second).
-  if (still_kept && shown_ && overlay_ == shown_overlay_) {
+  if (same_still && overlay_ == shown_overlay_) {
     log_paint(engine, "skipped");
     return;
   }
   behind_ = false;
-  const char* kind = "overlaid";
-  bool kept = still_kept;
-  if (!kept) {
+  // A scene that has just changed is drawn straight to the window: it may
+  // change again at once (a scene's first frames do). Kept once something
+  // over it changes while it stays as it is.
+  const char* kind = "drawn";
+  bool kept = !paint_all_ && kept_key_ == still;
+  if (kept) {
+    kind = "overlaid";
+  } else if (same_still) {
     kind = "composed";
-    kept = !paint_all_ && compose_still(engine);
+    kept = compose_still(engine);
   }
   SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
   SDL_RenderClear(renderer_);
@@ -138,6 +144,7 @@ void Painter::paint(Engine& engine, const StandIns& standins,
   draw(engine, overlay_);
   SDL_RenderPresent(renderer_);
   shown_ = !behind_;  // a paint that ran out of time must be made again
+  shown_still_ = still;
   shown_overlay_.swap(overlay_);
   log_paint(engine, kind);
 

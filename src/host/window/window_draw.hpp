@@ -4,11 +4,12 @@
 // they are drawn at and kept for as long as they keep being drawn, across
 // scenes too.
 //
-// The still scene is composed into a kept image, made again only when the
-// scene changes (another scene, a flag, a life, the window's size); what
-// lies over it (the pressed shade, the GUI pass, the stand-ins) is drawn
-// over that image each paint, and a paint that would show what is on
-// screen already presents nothing. See docs/performance.md.
+// A paint draws what changed: the still scene is composed into a kept image
+// once what lies over it (the pressed shade, the GUI pass, the stand-ins)
+// changes while the scene stays as it is, and is drawn over that image from
+// then on, until the scene changes (another scene, a flag, a life, the
+// window's size); a paint that would show what is on screen already
+// presents nothing. See docs/performance.md.
 #pragma once
 
 #include <SDL.h>
@@ -147,8 +148,9 @@ class Painter {
   ScreenSize kept_size_;
   std::optional<StillKey> kept_key_;
   std::vector<Op> scene_ops_, overlay_, shown_overlay_;
-  // The window shows kept_key_'s image and shown_overlay_, all drawn.
+  // The window shows shown_still_ under shown_overlay_, all drawn.
   bool shown_ = false;
+  StillKey shown_still_;
   // ZAMROSA_PAINT_ALL: every paint draws everything, as before the kept
   // image (to measure a full redraw).
   bool paint_all_ = false;
