@@ -134,6 +134,9 @@ std::shared_ptr<const PictureFolder> picture_folder(const std::filesystem::path&
   folder->changed_ns = now->changed_ns;
   folder->modified_ns = now->modified_ns;
   const std::lock_guard lock(mutex);
+  // A folder may be written many ways ("a/../a"): the table is kept small.
+  constexpr std::size_t kMostFolders = 64;
+  if (known.size() >= kMostFolders) known.clear();
   known[std::move(key)] = folder;
   return folder;
 }
