@@ -21,6 +21,17 @@ class IdTable {
     bool given = false;       // whether an object gives it as its "id"
   };
 
+  // Room for `count` ids without growing.
+  void reserve(std::size_t count) {
+    std::size_t size = 64;
+    while (size < count * 2) size *= 2;
+    if (size > slots_.size()) {
+      const std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+      for (const Slot& slot : old)
+        if (slot.taken) slots_[slot_of(slots_, slot.id, slot.hash)] = slot;
+    }
+  }
+
   // Valid until the next id is added.
   Ids& operator[](std::string_view id) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
@@ -70,12 +81,7 @@ class IdTable {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask)
       if (!slots[i].taken || (slots[i].hash == hash && slots[i].id == id)) return i;
   }
-  void grow() {
-    const std::vector<Slot> old =
-        std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, slots_.size() * 2)));
-    for (const Slot& slot : old)
-      if (slot.taken) slots_[slot_of(slots_, slot.id, slot.hash)] = slot;
-  }
+  void grow() { reserve(std::max<std::size_t>(32, slots_.size())); }
 
   std::vector<Slot> slots_;
   std::size_t used_ = 0;

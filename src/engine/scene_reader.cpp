@@ -79,6 +79,7 @@ class Reader {
     const std::size_t count = count_objects(*objects, 1);
     out_.objects.reserve(count);
     sources_.reserve(count);
+    ids_.reserve(count);
     std::size_t at = 0;
     for (const Value object : objects->items()) {
       attempt([&] { collect(object, -1, "objects[" + std::to_string(at) + "]", 1); });
