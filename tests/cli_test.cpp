@@ -2,6 +2,7 @@
 // the exit statuses, run as a user would run the command.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,10 @@
 
 namespace zamrosa::test {
 namespace {
+
+// Whether this build has the window host, whose options and caption layout
+// some cases need.
+constexpr bool kWindowBuilt = ZAMROSA_WINDOW_BUILT;
 
 struct Outcome {
   int status = -1;
@@ -30,7 +35,8 @@ std::string slurp(const std::filesystem::path& file) {
 Outcome zamrosa(const TempDir& dir, const std::string& args, const std::string& script) {
   dir.write("script.txt", script);
   const auto d = dir.path().string();
-  const std::string command = std::string(ZAMROSA_BINARY) + " " + args + " < " + d +
+  // Bounded, so that a run that hangs is a failure rather than a stuck suite.
+  const std::string command = "timeout 60 " + std::string(ZAMROSA_BINARY) + " " + args + " < " + d +
                               "/script.txt > " + d + "/out.txt 2> " + d + "/err.txt";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir.path() / "out.txt"),
@@ -108,6 +114,7 @@ struct BadRun {
   int status;
   const char* message;
   const char* prefs = nullptr;  // the text of a preferences file to start from
+  bool window = false;          // an option only a build with the window knows
   friend void PrintTo(const BadRun& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -115,6 +122,8 @@ class CliFailure : public Cli, public ::testing::WithParamInterface<BadRun> {};
 
 TEST_P(CliFailure, ExitsWithItsStatusAndAMessage) {
   const BadRun& c = GetParam();
+  if (c.window && !kWindowBuilt)
+    GTEST_SKIP() << "a build without the window knows no " << c.options;
   std::string options = c.options;
   if (c.prefs != nullptr) {
     dir.write("prefs.json", c.prefs);
@@ -175,13 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"fps with a sign", "--fps +30", "frames 1\n", 2, "--fps: must be"},
         // The window's options, headless.
         BadRun{"trace file headless", "--trace t.txt", "frames 1\n", 2,
-               "--headless excludes --trace"},
+               "--headless excludes --trace", nullptr, true},
         BadRun{"continuous headless", "--continuous", "frames 1\n", 2,
-               "--headless excludes --continuous"},
+               "--headless excludes --continuous", nullptr, true},
         BadRun{"ad failures headless", "--ad-failures 0.5", "frames 1\n", 2,
-               "--headless excludes --ad-failures"},
+               "--headless excludes --ad-failures", nullptr, true},
         BadRun{"ad failures not a number", "--ad-failures nan", "frames 1\n", 2,
-               "--ad-failures: must be a plain decimal number"},
+               "--ad-failures: must be a plain decimal number", nullptr, true},
         // Scripts that cannot be read whole.
         BadRun{"a line too long", "", "frames 1\nexpect log x", 2, "-:2: longer than 4096 bytes"},
         BadRun{"a quoted sender left open", "", "push message \"Alice\n", 2,
@@ -211,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ScriptSource {
   const char* what;
-  std::string file;  // "DIR" for the test's own folder
+  std::string file;  // "DIR" for the test's own folder, "FIFO" for a named pipe in it
   const char* message;
   friend void PrintTo(const ScriptSource& c, std::ostream* os) { *os << c.what; }
 };
@@ -220,7 +229,11 @@ class ScriptFile : public Cli, public ::testing::WithParamInterface<ScriptSource
 
 TEST_P(ScriptFile, ThatCannotBeReadWholeExitsWithTwoAndAMessage) {
   const ScriptSource& c = GetParam();
-  const std::string file = c.file == "DIR" ? dir.path().string() : c.file;
+  std::string file = c.file == "DIR" ? dir.path().string() : c.file;
+  if (c.file == "FIFO") {
+    file = (dir.path() / "pipe").string();
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  }
   const Outcome r = zamrosa(dir, "--headless --scenes " + dir.path().string() + " --script " + file,
                             "frames 1\n");
   EXPECT_EQ(r.status, 2) << r.err;
@@ -232,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, ScriptFile,
     ::testing::Values(ScriptSource{"a folder", "DIR", "is a folder, not a script"},
                       ScriptSource{"a device without end", "/dev/zero", "is not a regular file"},
+                      // Nobody writes to it: opened as a file, it would never open.
+                      ScriptSource{"a named pipe", "FIFO", "is not a regular file"},
                       ScriptSource{"a missing file", "/nonexistent/script",
                                    "cannot be read (No such file or directory)"}),
     [](const auto& row) { return case_name(row.param.what); });
@@ -331,6 +346,7 @@ struct CheckCase {
   const char* finding;
   int status = 1;              // 1 for an error, 0 for a warning alone
   const char* name = nullptr;  // the case's name when not the fixture's
+  bool window = false;         // a rule that needs the window's caption layout
   friend void PrintTo(const CheckCase& c, std::ostream* os) {
     *os << (c.name != nullptr ? c.name : c.fixture);
   }
@@ -340,6 +356,8 @@ class Check : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(Check, EachKindOfFindingNamesFileAndPlaceAndExitsOne) {
   const CheckCase& c = GetParam();
+  if (c.window && !kWindowBuilt)
+    GTEST_SKIP() << "a build without the window lays out no captions to check";
   TempDir out;
   const auto dir = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "tests" / "check" / c.fixture;
   const Outcome r = zamrosa(out, "check " + dir.string(), "");
@@ -384,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"long_caption",
                   "object \"crowded\" (objects[4]): warning: the caption does not fit its "
                   "rectangle at 405x720",
-                  0},
+                  0, nullptr, true},
         CheckCase{"not_a_picture", "photo.png is not a PNG picture; the window draws nothing"},
         CheckCase{"costly_picture",
                   "poster.png is 10000x10000 pixels; a PNG picture may have at most 4194304 (it "

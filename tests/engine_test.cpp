@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "host/headless/script.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsSupersetOf;
 
 // An object of its own name carrying a Recorder labelled with that name.
 Obj recorder(const std::string& name, const Json& fields = Json::object()) {
@@ -18,7 +22,10 @@ Obj recorder(const std::string& name, const Json& fields = Json::object()) {
 }
 
 TEST(FrameOrder, StagesRunInTheDocumentedOrder) {
-  Harness h({{"main", scene({recorder("a", {{"tick", true}, {"delay_ms", 0}})})}});
+  // Its button destroys the marker: the press notes "gone".
+  Harness h({{"main", scene({recorder("a", {{"tick", true}, {"delay_ms", 0}, {"target", "marker"}})
+                                 .on_click("a", "Recorder", "destroy_target"),
+                             Obj("marker")})}});
   h.frames(1);
   // Creation, before-first-frame, per-frame and GUI calls, in that order.
   EXPECT_THAT(journal(), ElementsAre("0 a created", "0 a start", "0 a frame", "0 a gui"));
@@ -31,9 +38,12 @@ TEST(FrameOrder, StagesRunInTheDocumentedOrder) {
     h.engine().call_handler(h.object("a"), nullptr, "later");
     h.engine().call_handler(h.object("a"), nullptr, "wait_frames");
   });
-  h.frames(2);
+  h.frames(1);
+  // A press in frame 2, the frame the delayed call (0 s, asked for in frame 1)
+  // and the task's second step are due: after the per-frame call, before both.
+  h.press("a");
   EXPECT_THAT(journal(), ElementsAre("1 a ping", "1 a step 0", "1 a frame", "1 a gui", "2 a frame",
-                                     "2 a ping", "2 a step 1", "2 a gui"));
+                                     "2 a gone", "2 a ping", "2 a step 1", "2 a gui"));
 }
 
 // A per-frame call that switches another object off: a later behaviour of
@@ -448,6 +458,22 @@ TEST(SceneLoad, InTheBackgroundTheOldSceneRunsOnUntilItTakesOver) {
   EXPECT_THAT(h.trace().of("scene"), ElementsAre("0 one 0", "3 two 1"));
 }
 
+// The scenes differ but reach the same epoch in their first per-frame stage
+// (one behaviour created and started in each): only the new scene's serial
+// tells the call list resolved for the old one from the one it needs. Taken
+// for the old, it would call the old scene's ended Recorder in frame 3 and
+// not the Blinker, whatever the memory under it holds.
+TEST(SceneLoad, TheNewSceneTakesItsOwnPerFrameCallsAtTheSameEpoch) {
+  Harness h({{"one", scene({recorder("a", {{"tick", true}})})},
+             {"two", scene({Obj("blinker").with("FrameBlinker", {{"target", "m"}}), Obj("m")})}});
+  h.frames(1);
+  h.call("a", "load_background");  // frame 1; frame 2 still runs "one"
+  h.frames(2);
+  EXPECT_THAT(h.trace().of("scene"), ElementsAre("0 one 0", "3 two 1"));
+  EXPECT_THAT(h.trace().of("active"), ElementsAre("3 m off"));  // its first per-frame call
+  EXPECT_EQ(journal().back(), "2 a destroyed");
+}
+
 TEST(SceneLoad, AMissingSceneIsOneErrorAndTheSceneRunsOn) {
   Harness h({{"one", scene({recorder("a", {{"tick", true}})})}});
   h.call("a", "load_missing");
@@ -506,6 +532,66 @@ TEST(Inputs, ARectangleWhosePixelSizeStaysGetsNoNotice) {
   h.frames(1);
   EXPECT_THAT(journal(), ElementsAre("1 full rect"));
 }
+
+// The frames an idle host skips: those in which no call could change
+// anything. A script run with every frame and with the idle ones skipped
+// writes the same trace, and in it the lines each case's rule gives.
+struct IdleCase {
+  const char* what;
+  std::vector<Obj> objects;
+  const char* script;
+  std::vector<std::string> lines;  // "FRAME KIND DETAIL"
+  friend void PrintTo(const IdleCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class IdleFrame : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(IdleFrame, IsSkippedOnlyWhenNoCallCouldChangeAnything) {
+  const IdleCase& c = GetParam();
+  std::string traces[2];
+  for (int idle = 0; idle < 2; ++idle) {
+    HeadlessOptions options;
+    options.idle = idle == 1;
+    Harness h({{"main", scene(c.objects)}}, options);
+    std::istringstream in(c.script);
+    run_script(read_script(in, c.what), h.host());
+    traces[idle] = h.trace().text();
+  }
+  EXPECT_EQ(traces[1], traces[0]);
+  std::vector<std::string> written;
+  const Trace idle(traces[1]);
+  for (const auto& line : idle.lines())
+    written.push_back(std::to_string(line.frame) + " " + line.event());
+  EXPECT_THAT(written, IsSupersetOf(c.lines));
+}
+
+const Obj kFollower = Obj("watcher").with("Follower", {{"target", "Shown"}, {"delay_ms", 500}});
+
+Obj blinker(const std::string& cls) {
+  return Obj("blinker").with(cls, {{"target", "m"}, {"period", 30}});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IdleFrame,
+    ::testing::Values(
+        // "frames 5" runs frames 0-4; the press runs in frame 5's press stage,
+        // after the per-frame calls, so the steady Follower sees it in frame 6.
+        IdleCase{"a press", {kFollower, Obj("Shown").inactive(),
+                             Obj("Store").on_click("watcher", "Follower", "store")},
+                 "frames 5\npress Store\nframes 5\n", {"5 pref Shown 1", "6 active Shown on"}},
+        // Asked for in frame 5 (5/60 s), due 0.5 s later: 5/60 + 30/60 is
+        // frame 35; the Follower sees its store in frame 36.
+        IdleCase{"a delayed call", {kFollower, Obj("Shown").inactive(),
+                                    Obj("Later").on_click("watcher", "Follower", "store_later")},
+                 "frames 5\npress Later\nseconds 1\n", {"35 pref Shown 1", "36 active Shown on"}},
+        // Call k is in frame k - 1: every 30th switches m, in frames 29, 59, 89.
+        IdleCase{"a per-frame call of a class not steady", {blinker("FrameBlinker"), Obj("m")},
+                 "frames 90\n", {"29 active m off", "59 active m on", "89 active m off"}},
+        IdleCase{"a GUI call of a class not steady", {blinker("GuiBlinker"), Obj("m")},
+                 "frames 90\n", {"29 active m off", "59 active m on", "89 active m off"}}),
+    [](const auto& row) { return case_name(row.param.what); });
+// clang-format on
 
 }  // namespace
 }  // namespace zamrosa::test

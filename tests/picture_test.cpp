@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"png at the limit", "a.png", png_header(2048, 2048), ""},
         PictureCase{"png over the limit", "a.png", png_header(2049, 2048),
                     "is 2049x2048 pixels; a PNG picture may have at most 4194304"},
+        // 65536 x 65536 is 2^32: a product in 32 bits would be 0.
+        PictureCase{"png whose pixels overflow 32 bits", "a.png", png_header(65536, 65536),
+                    "is 65536x65536 pixels"},
         PictureCase{"text named png", "a.png", "just some words, long enough to be read\n",
                     "is not a PNG picture"},
         PictureCase{"svg named png", "a.png", svg_path(3), "is not a PNG picture"},
@@ -130,6 +133,20 @@ TEST(CacheTrim, WhatThisPaintDrewStaysUnlessAllGo) {
   trim_least_recent(cache, 0, 9, true, used, release);
   EXPECT_TRUE(cache.empty());
   EXPECT_EQ(freed, 4);
+}
+
+// Every caption at every size is a key of the caption-fit memo: however
+// many there are, it holds at most its bound, and the newest is there.
+TEST(CacheTrim, AMemoHoldsNoMoreThanItsBoundAndKeepsTheNewest) {
+  constexpr std::size_t kMost = 8;
+  BoundedMemo<int, int> memo(kMost);
+  for (int key = 0; key < 100; ++key) {
+    memo.add(key, key * key);
+    ASSERT_LE(memo.size(), kMost) << "after key " << key;
+    ASSERT_NE(memo.find(key), nullptr);
+    EXPECT_EQ(*memo.find(key), key * key);
+  }
+  EXPECT_EQ(memo.find(0), nullptr);
 }
 
 }  // namespace

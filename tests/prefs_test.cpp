@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -359,6 +360,7 @@ class LoggedCalls : public SaveCalls {
   std::vector<std::string> calls;
   std::string fail;
   int error = EIO;
+  std::size_t write_at_most = 0;  // the bytes one write takes, as a full pipe or a signal cuts it
   std::filesystem::path file;
 
   int make_temp(std::string& path) override {
@@ -369,7 +371,7 @@ class LoggedCalls : public SaveCalls {
   }
   ssize_t write(int fd, const char* data, std::size_t size) override {
     if (failed("write " + name(fd))) return -1;
-    return SaveCalls::write(fd, data, size);
+    return SaveCalls::write(fd, data, write_at_most > 0 ? std::min(size, write_at_most) : size);
   }
   int fsync(int fd) override { return failed("fsync " + name(fd)) ? -1 : SaveCalls::fsync(fd); }
   int close(int fd) override {
@@ -418,7 +420,8 @@ struct SaveOrderCase {
   const char* fail;  // the call that fails, or ""
   int error;         //   with this errno
   std::vector<std::string> calls;
-  bool saved;  // the value's pref line is written
+  bool saved;                     // the value's pref line is written
+  std::size_t write_at_most = 0;  // 0: a write takes all it is given
   friend void PrintTo(const SaveOrderCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -438,6 +441,7 @@ TEST_P(SaveOrder, FlushesTheNewFileThenRenamesThenFlushesTheFolder) {
   calls.file = file;
   calls.fail = c.fail;
   calls.error = c.error;
+  calls.write_at_most = c.write_at_most;
   struct Events : EventSink {
     std::vector<std::string> seen;
     void event(std::string_view kind, std::string_view detail) override {
@@ -482,6 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SaveOrderCase{"over the file",           true,  "",             0,      kDurable, true},
         SaveOrderCase{"the first save",          false, "",             0,      kDurable, true},
+        SaveOrderCase{"writes cut short",        true,  "",             0,      kDurable, true, 3},
         SaveOrderCase{"no temporary file",       true,  "create temp",  EACCES, {"create temp (fails)"}, false},
         SaveOrderCase{"a full disk",             true,  "write temp",   ENOSPC, durable_up_to(2, {"close temp", "unlink temp"}), false},
         SaveOrderCase{"the new file not flushed",true,  "fsync temp",   EIO,    durable_up_to(3, {"close temp", "unlink temp"}), false},

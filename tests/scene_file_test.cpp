@@ -126,6 +126,8 @@ const OutsidePath kOutside[] = {
     {"absolute", "/etc/passwd"},
     {"the process's environment", "/proc/self/environ"},
     {"through a link", "../assets/link.png"},
+    // "content2" begins with the text "content" but is another folder.
+    {"a sibling folder named alike", "../../content2/secret.png"},
 };
 
 class PicturePath : public ::testing::TestWithParam<OutsidePath> {
@@ -133,6 +135,7 @@ class PicturePath : public ::testing::TestWithParam<OutsidePath> {
   void SetUp() override {
     dir.write("secret.png", "not for the app");
     dir.write("content/assets/ok.png", "a picture");
+    dir.write("content2/secret.png", "not for the app either");
     ASSERT_EQ(::symlink((dir.path() / "secret.png").c_str(),
                         (dir.path() / "content" / "assets" / "link.png").c_str()),
               0);

@@ -161,6 +161,15 @@ const char* kPanel = R"({"objects": [
   {"name": "open", "button": [{"object": "host", "class": "exitbtn", "handler": "exitbtnnew"}]}
 ]})";
 
+TEST(ScriptReader, TakesALineOfTheLongestAllowedLengthAndNotOneByteMore) {
+  const std::string line = "expect log " + std::string(kMaxScriptLine - 11, 'x');
+  ASSERT_EQ(line.size(), kMaxScriptLine);
+  const Script script = read("frames 1\n" + line + "\n");
+  ASSERT_EQ(script.lines.size(), 2U);
+  EXPECT_EQ(script.lines[1].text, line);
+  EXPECT_THROW(read("frames 1\n" + line + "x\n"), ScriptError);
+}
+
 // Each line's text says something else than its command: only the commands
 // may run, and the text only names the line.
 TEST(ScriptRunner, RunsTheCommandsAndNotTheirText) {

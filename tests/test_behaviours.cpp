@@ -1,6 +1,7 @@
 #include "test_behaviours.hpp"
 
 #include "engine/engine.hpp"
+#include "platform/prefs.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
@@ -38,6 +39,27 @@ constexpr FieldInfo kRecorderFields[] = {
 };
 constexpr ClassInfo kRecorderInfo =
     describe<Recorder>("Recorder", kRecorderHandlers, kRecorderFields);
+
+constexpr HandlerInfo kFollowerHandlers[] = {
+    handler<&Follower::store>("store"),
+    handler<&Follower::store_later>("store_later"),
+};
+constexpr FieldInfo kFollowerFields[] = {
+    field<&Follower::target>("target"),
+    field<&Follower::delay_ms>("delay_ms"),
+};
+constexpr ClassInfo kFollowerInfo =
+    describe<Follower>("Follower", kFollowerHandlers, kFollowerFields).as_steady();
+
+template <bool kInGui>
+constexpr FieldInfo kBlinkerFields[] = {
+    field<&Blinker<kInGui>::target>("target"),
+    field<&Blinker<kInGui>::period>("period"),
+};
+constexpr ClassInfo kFrameBlinkerInfo =
+    describe<Blinker<false>>("FrameBlinker", {}, kBlinkerFields<false>);
+constexpr ClassInfo kGuiBlinkerInfo =
+    describe<Blinker<true>>("GuiBlinker", {}, kBlinkerFields<true>);
 }  // namespace
 
 void set_journal_engine(const Engine* engine) { g_engine = engine; }
@@ -94,6 +116,12 @@ void Recorder::quit_now() {
   note("after quit");
 }
 
+void Follower::every_frame() {
+  if (prefs().get_int("Shown") == 1) target.set_active(true);
+}
+
+void Follower::store() { prefs().set_int("Shown", 1); }
+
 Task Recorder::frames_task() {
   note("step 0");
   co_await wait_seconds(0);
@@ -118,7 +146,8 @@ Task Recorder::flag_task() {
 }
 
 std::span<const ClassInfo* const> test_behaviours() {
-  static constexpr const ClassInfo* kClasses[] = {&kRecorderInfo};
+  static constexpr const ClassInfo* kClasses[] = {&kRecorderInfo, &kFollowerInfo,
+                                                  &kFrameBlinkerInfo, &kGuiBlinkerInfo};
   return kClasses;
 }
 

@@ -70,6 +70,39 @@ class Recorder : public Behaviour {
   bool flag_ = false;
 };
 
+// Shows `target` once the store holds 1 at "Shown", which its handlers
+// store (at once, or `delay_ms` later). Its per-frame call is a function of
+// state that only other calls change, so it is marked steady: a frame after
+// a press or a delayed call is needed only because one ran.
+class Follower : public Behaviour {
+ public:
+  ObjectRef target;
+  int delay_ms = 0;
+
+  void every_frame();
+  void store();
+  void store_later() { invoke("store", delay_ms / 1000.0); }
+};
+
+// Switches `target` on or off at every `period`-th of its own calls, per
+// frame or in the GUI pass (kInGui): it changes things by itself, so it is
+// not steady.
+template <bool kInGui>
+class Blinker : public Behaviour {
+ public:
+  ObjectRef target;
+  int period = 1;
+
+  void every_frame() requires(!kInGui) { tick(); }
+  void gui() requires(kInGui) { tick(); }
+
+ private:
+  void tick() {
+    if (++calls_ % period == 0) target.set_active(!target.active_self());
+  }
+  int calls_ = 0;
+};
+
 std::span<const ClassInfo* const> test_behaviours();
 
 }  // namespace zamrosa::test

@@ -125,7 +125,7 @@ TEST_F(JvmBridge, UseFromAnotherThreadIsRefusedWithAClearError) {
   EXPECT_EQ(error, "java bridge: called from a thread other than the main thread");
 }
 
-TEST_F(JvmBridge, AThreadNotYetAttachedIsAttachedOnFirstUse) {
+TEST_F(JvmBridge, AThreadNotYetAttachedIsAttachedOnFirstUseAndDetachedAtItsEnd) {
   JavaVM* vm = jvm->vm();
   jint before = JNI_OK;
   jint during = JNI_EDETACHED;
@@ -137,6 +137,7 @@ TEST_F(JvmBridge, AThreadNotYetAttachedIsAttachedOnFirstUse) {
     activity = new StaticFieldActivity(e, cls, "current", "Lcom/zamrosa/standins/TestActivity;");
     e->DeleteLocalRef(cls);
   }
+  const int threads_before = count_jvm_threads(vm);
   std::thread main_of_its_own([&] {
     void* unused = nullptr;
     before = vm->GetEnv(&unused, JNI_VERSION_1_6);
@@ -149,6 +150,8 @@ TEST_F(JvmBridge, AThreadNotYetAttachedIsAttachedOnFirstUse) {
   EXPECT_EQ(before, JNI_EDETACHED);
   EXPECT_EQ(during, JNI_OK);
   EXPECT_EQ(answer, "android.intent.action.SEND");
+  // Detached as it ended: the JVM holds no thread that is gone.
+  EXPECT_EQ(count_jvm_threads(vm), threads_before);
 }
 
 TEST_F(JvmBridge, ANewActivityGetsANewId) {

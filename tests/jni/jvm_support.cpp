@@ -36,6 +36,21 @@ JniRefs count_jni_refs(JavaVM* vm) {
   return refs;
 }
 
+int count_jvm_threads(JavaVM* vm) {
+  jvmtiEnv* ti = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&ti), JVMTI_VERSION_1_2) != JNI_OK)
+    throw std::runtime_error("the JVM offers no tool interface");
+  jint count = 0;
+  jthread* threads = nullptr;
+  if (ti->GetAllThreads(&count, &threads) != JVMTI_ERROR_NONE)
+    throw std::runtime_error("GetAllThreads failed");
+  JNIEnv* e = attached_env(vm);
+  for (jint i = 0; i < count; ++i) e->DeleteLocalRef(threads[i]);
+  ti->Deallocate(reinterpret_cast<unsigned char*>(threads));
+  ti->DisposeEnvironment();
+  return count;
+}
+
 void JvmTest::SetUp() {
   // JNI misuse shows up as the JVM's own warnings and fatal errors.
   setenv("ZAMROSA_JVM_OPTIONS", "-Xcheck:jni", 0);

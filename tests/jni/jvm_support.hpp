@@ -21,6 +21,8 @@ struct JniRefs {
   bool operator==(const JniRefs&) const = default;
 };
 JniRefs count_jni_refs(JavaVM* vm);
+// The threads the JVM holds as live, attached native ones among them.
+int count_jvm_threads(JavaVM* vm);
 
 class JvmTest : public ::testing::Test {
  protected:

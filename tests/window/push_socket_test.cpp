@@ -3,6 +3,8 @@
 #include "host/window/push_socket.hpp"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -116,6 +119,10 @@ TEST(PushServer, DeliversGoodSendersAndRefusesBadOnes) {
     EXPECT_EQ(send_to_app(path, "Alice"), std::nullopt);
     EXPECT_EQ(server.take(), std::vector<std::string>{"Alice"});
     EXPECT_EQ(wakes, 1);
+    // The longest sender allowed, to the byte.
+    const std::string longest(kMaxSenderBytes, 'x');
+    EXPECT_EQ(send_to_app(path, longest), std::nullopt);
+    EXPECT_EQ(server.take(), std::vector<std::string>{longest});
 
     for (const std::string& bad :
          {std::string(), std::string("a\nb"), std::string("\xff"), std::string(100000, 'x')}) {
@@ -184,43 +191,70 @@ bool eventually(Done done) {
   return done();
 }
 
-TEST(PushClient, EveryStepIsBoundedAgainstAnAppThatTakesNothing) {
-  // What a stopped window is to its clients: a socket that is listened on
-  // but never accepted from, whose queue soon fills.
-  TempDir dir;
-  const auto path = dir.path() / "push.sock";
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A socket listened on but never accepted from, with a queue of `backlog`:
+// what a stopped window is to its clients.
+int deaf_listener(const std::filesystem::path& path, int backlog) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 ||
+      ::listen(fd, backlog) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
-  // In a child, so that a client that hangs ends in a failure, not a hung test.
+void tell(int out, const std::string& line) {
+  if (::write(out, line.data(), line.size()) < 0) _exit(1);
+}
+
+struct ChildRun {
+  bool ended = false;  // false: it hung until its alarm
+  std::string out;     // what it told
+};
+
+// Runs `work` in a child that tells its findings to the descriptor it is
+// given, so that a client that hangs ends in a failure, not a hung test.
+template <class Work>
+ChildRun in_child(Work work) {
   int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
+  if (::pipe(fds) != 0) return {};
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return {};
   if (child == 0) {
     ::close(fds[0]);
     ::alarm(60);
-    for (int i = 0; i < 12; ++i) {
-      const auto answer = send_to_app(path, "Eve", PushTimeouts{200, 200, 300});
-      const std::string line = (answer ? *answer : std::string("delivered")) + "\n";
-      if (::write(fds[1], line.data(), line.size()) < 0) _exit(1);
-    }
+    work(fds[1]);
     _exit(0);
   }
   ::close(fds[1]);
-  std::string out;
+  ChildRun run;
   std::array<char, 1024> buffer{};
   for (ssize_t n; (n = ::read(fds[0], buffer.data(), buffer.size())) > 0;)
-    out.append(buffer.data(), static_cast<std::size_t>(n));
+    run.out.append(buffer.data(), static_cast<std::size_t>(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
+  run.ended = WIFEXITED(status);
+  return run;
+}
+
+TEST(PushClient, EveryStepIsBoundedAgainstAnAppThatTakesNothing) {
+  TempDir dir;
+  const auto path = dir.path() / "push.sock";
+  const int listener = deaf_listener(path, 1);  // its queue soon fills
+  ASSERT_GE(listener, 0);
+  const ChildRun child = in_child([&](int out) {
+    for (int i = 0; i < 12; ++i) {
+      const auto answer = send_to_app(path, "Eve", PushTimeouts{200, 200, 300});
+      tell(out, (answer ? *answer : std::string("delivered")) + "\n");
+    }
+  });
   ::close(listener);
-  ASSERT_TRUE(WIFEXITED(status)) << "the client hung; it said:\n" << out;
+  const std::string& out = child.out;
+  ASSERT_TRUE(child.ended) << "the client hung; it said:\n" << out;
 
   std::vector<std::string> answers;
   std::istringstream lines(out);
@@ -243,6 +277,83 @@ TEST(PushClient, EveryStepIsBoundedAgainstAnAppThatTakesNothing) {
   EXPECT_GE(unsent, 9) << "the queue of a listen(1) socket holds two at most";
 }
 
+TEST(PushClient, TheSendIsBoundedAgainstAnAppThatReadsNothing) {
+  TempDir dir;
+  const auto path = dir.path() / "push.sock";
+  const int listener = deaf_listener(path, 1);
+  ASSERT_GE(listener, 0);
+  // Far more than the socket's buffers hold: the send must wait, and stop.
+  const ChildRun child = in_child([&](int out) {
+    const auto answer = send_to_app(path, std::string(8 << 20, 'x'), PushTimeouts{200, 200, 300});
+    tell(out, answer ? *answer : std::string("delivered"));
+  });
+  ::close(listener);
+  ASSERT_TRUE(child.ended) << "the send hung; it said: " << child.out;
+  EXPECT_EQ(child.out,
+            "the app read nothing within 0.2 s (is it stopped?); the message is not known to have "
+            "arrived");
+}
+
+// Only root can be another user; the folder's and the socket's modes are
+// opened up, as a mistake would, so that only the peer check is left.
+uid_t nobody() {
+  const passwd* user = ::getpwnam("nobody");
+  return user != nullptr ? user->pw_uid : 65534;
+}
+
+TEST(PushServer, ASenderRunningAsAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can send as another user";
+  TempDir dir;
+  const auto path = dir.path() / "push.sock";
+  PushServer server(
+      path, [] {}, [](const std::string&) {});
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const ChildRun child = in_child([&](int out) {
+    if (::setgid(nobody()) != 0 || ::setuid(nobody()) != 0) return tell(out, "still root");
+    const int fd = raw_client(path);
+    (void)::send(fd, "Mallory", 7, MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    std::array<char, 128> answer{};
+    const ssize_t n = ::recv(fd, answer.data(), answer.size(), 0);
+    tell(out, std::string(answer.data(), n > 0 ? static_cast<std::size_t>(n) : 0));
+  });
+  ASSERT_TRUE(child.ended) << child.out;
+  EXPECT_EQ(child.out, "error: the sender runs as another user\n");
+  EXPECT_TRUE(server.take().empty());
+}
+
+TEST(PushClient, SendsNothingToASocketOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can listen as another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const auto path = dir.path() / "push.sock";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    ::close(ready[0]);
+    ::alarm(60);
+    const bool listening =
+        ::setgid(nobody()) == 0 && ::setuid(nobody()) == 0 && deaf_listener(path, 4) >= 0;
+    tell(ready[1], listening ? "1" : "0");
+    ::pause();
+    _exit(0);
+  }
+  ::close(ready[1]);
+  char listening = 0;
+  const bool up = ::read(ready[0], &listening, 1) == 1 && listening == '1';
+  ::close(ready[0]);
+  const auto answer = up ? send_to_app(path, "Eve", PushTimeouts{500, 500, 500}) : std::nullopt;
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  ASSERT_TRUE(up) << "no socket of another user";
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer,
+            "the socket at " + path.string() + " belongs to another user; nothing was sent");
+}
+
 TEST(PushServer, ASilentSenderHoldsUpNoOther) {
   TempDir dir;
   const auto path = dir.path() / "push.sock";
@@ -255,6 +366,13 @@ TEST(PushServer, ASilentSenderHoldsUpNoOther) {
   char c = 0;
   EXPECT_EQ(::recv(silent, &c, 1, MSG_DONTWAIT), -1);
   EXPECT_EQ(errno, EAGAIN);
+  // Its own time runs out (2 s): it is answered and its place given up.
+  pollfd p{silent, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 10'000), 1) << "the silent sender was never answered";
+  std::array<char, 128> answer{};
+  const ssize_t n = ::recv(silent, answer.data(), answer.size(), 0);
+  EXPECT_EQ(std::string(answer.data(), n > 0 ? static_cast<std::size_t>(n) : 0),
+            "error: the message did not arrive whole\n");
   ::close(silent);
 }
 

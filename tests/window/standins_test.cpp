@@ -12,6 +12,7 @@
 #include "../trace.hpp"
 #include "catalogue/catalogue.hpp"
 #include "host/headless/headless.hpp"
+#include "host/window/ticks.hpp"
 #include "host/window/window_standins.hpp"
 
 namespace zamrosa {
@@ -236,6 +237,21 @@ TEST(StandIns, TheShareSheetHoldsTheFocusUntilClosed) {
   rig.frame();
   EXPECT_EQ(rig.count("share dismiss"), 1);
   EXPECT_FALSE(rig.standins.back());
+}
+
+// A delayed call asked for in tick f, S seconds later, is due at
+// tick_time(f) + S, as the engine reckons it: the headless host runs it in
+// frame f + 60 S, and an idle window must wake for that very tick.
+TEST(WindowClock, ADelayedCallIsDueInTheTickTheHeadlessHostRunsItIn) {
+  struct Delay {
+    double seconds;
+    std::uint64_t ticks;
+  };
+  // 0.1 s is 6 ticks, 0.5 s 30, 3 s (the info panel's hide) 180.
+  for (const Delay d : {Delay{0.1, 6}, Delay{0.5, 30}, Delay{3.0, 180}, Delay{1.0 / 60, 1}})
+    for (std::uint64_t f = 0; f < 20000; ++f)
+      ASSERT_EQ(first_tick_at(tick_time(f) + d.seconds, 1e-9), f + d.ticks)
+          << d.seconds << " s after tick " << f;
 }
 
 }  // namespace

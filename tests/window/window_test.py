@@ -305,10 +305,11 @@ def first_difference(a, b):
     return f"the window has {len(a)} lines, the replay {len(b)}"
 
 
-def recorded_frame(lines, pattern):
-    """The frame a recorded script runs its first line matching `pattern` in:
+def recorded_frames(lines, pattern):
+    """The frames a recorded script runs its lines matching `pattern` in:
     every input line runs one frame, `also` lines none, `frames N` N."""
     frame = 0
+    found = []
     for line in lines:
         words = line.split()
         if not words or words[0] in ("#", "host", "also") or line.startswith("#"):
@@ -317,9 +318,52 @@ def recorded_frame(lines, pattern):
             frame += int(words[1])
             continue
         if re.fullmatch(pattern, line):
-            return frame
+            found.append(frame)
         frame += 1
-    raise Failed(f"no recorded line {pattern!r}")
+    if not found:
+        raise Failed(f"no recorded line {pattern!r}")
+    return found
+
+
+def recorded_frame(lines, pattern):
+    return recorded_frames(lines, pattern)[0]
+
+
+def check_rules(recorded, window):
+    """The window's trace against the frame rules, so that a fault the
+    window and its replay share cannot pass: frames are the recording's
+    own (recorded_frames), the offsets the engine's rules."""
+    start = recorded_frame(recorded, r"press Start")
+    share = recorded_frame(recorded, r"press Share")
+    alice = recorded_frame(recorded, r"push message Alice")
+    lessons = recorded_frame(recorded, r"press Lessons")
+    last_page = recorded_frames(recorded, r"press Next")[-1]
+    expected = [
+        (0, r"scene Start 0"),
+        # The push client reports its token in frame 2.
+        (2, r'log Received Registration Token: \[redacted, 40 characters, ending "[0-9a-f]{4}"\]'),
+        # The start scene loads the menu at 3 s, frame 180; it is current from 181.
+        (181, r"scene Menu 1"),
+        # The share's calls run in the press's frame.
+        (share, r"java call-void #\d+\.startActivity\(#\d+\)"),
+        # A press acts in its frame; the hub's request shows an interstitial
+        # 9 frames on and clears the veil (nothing drawn) 61 frames on.
+        (start, r"active Second panel on"),
+        (start, r"send alladscallings admobads"),
+        (start + 9, r"send fbinterstitial ShowInterstitial"),
+        (start + 61, r"gui"),
+        # A push event reaches the app in the input stage of its frame.
+        (alice, r"log Received a new message from: Alice"),
+        # An at-once load: the selector is current from the frame after the press.
+        (lessons + 1, r"scene level1 2"),
+        # The last page's press stores the progress; the unlocking sees it
+        # in its per-frame call of the next frame.
+        (last_page, r"pref Second 5"),
+        (last_page + 1, r"active Lock 1 off"),
+    ]
+    for frame, event in expected:
+        check(any(re.fullmatch(rf"{frame} {event}", line) for line in window),
+              f"no line {event!r} in frame {frame} of the window's trace")
 
 
 def wait_recorded(path, pattern, timeout=30.0):
@@ -420,6 +464,7 @@ def record(args):
               f"recorded presses: {presses}")
 
         window = app.lines()
+        check_rules(recorded, window)
         replayed = replay(args, script)
         check(window == replayed, "the replay's trace differs from the window's: " +
               first_difference(window, replayed))

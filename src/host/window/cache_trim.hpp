@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace zamrosa {
@@ -33,5 +35,28 @@ void trim_least_recent(Map& cache, std::size_t keep, std::uint64_t stamp, bool a
     cache.erase(spare[i]);
   }
 }
+
+// Values worked out once for their key, forgotten all at once when `most`
+// are held: keys that content can make without end (every caption at every
+// size) never make it grow past that.
+template <class Key, class Value>
+class BoundedMemo {
+ public:
+  explicit BoundedMemo(std::size_t most) : most_(most) {}
+  [[nodiscard]] const Value* find(const Key& key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+  }
+  void add(Key key, Value value) {
+    if (values_.size() >= most_) values_.clear();
+    values_.emplace(std::move(key), std::move(value));
+  }
+  void clear() { values_.clear(); }
+  [[nodiscard]] std::size_t size() const { return values_.size(); }
+
+ private:
+  std::size_t most_;
+  std::map<Key, Value> values_;
+};
 
 }  // namespace zamrosa

@@ -36,6 +36,7 @@
 #include "host/trace.hpp"
 #include "host/window/push_socket.hpp"
 #include "host/window/recorder.hpp"
+#include "host/window/ticks.hpp"
 #include "host/window/window_draw.hpp"
 #include "host/window/window_module.hpp"
 #include "host/window/window_standins.hpp"
@@ -50,9 +51,7 @@ constexpr int kWindowHeight = 720;
 // The push client reports its token once the start scene's first two
 // frames have run: the hook that listens subscribes before the first one.
 constexpr std::uint64_t kTokenFrame = 2;
-// The app clock: frame k at k/60 s, as in a headless run at its default
-// rate, so that a recording replays frame for frame.
-constexpr int kFps = 60;
+constexpr int kFps = kTicksPerSecond;
 // A delayed call is due in the frame whose time is at or after its own,
 // give or take this much: the headless host's rule.
 constexpr double kDueSlack = 1e-9;
@@ -94,16 +93,6 @@ void log_line(std::string_view line) {
 
 void log_error(std::string_view line) {
   SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%.*s", static_cast<int>(line.size()), line.data());
-}
-
-double tick_time(std::uint64_t tick) { return static_cast<double>(tick) / kFps; }
-
-// The first tick at which something due at `due` is due.
-std::uint64_t first_tick_at(double due, double slack) {
-  std::uint64_t tick = due <= 0 ? 0 : static_cast<std::uint64_t>(std::ceil(due * kFps));
-  while (tick > 0 && due <= tick_time(tick - 1) + slack) --tick;
-  while (due > tick_time(tick) + slack) ++tick;
-  return tick;
 }
 
 // Wall time since the window opened, and the app clock's tick it is in.

@@ -24,7 +24,6 @@ constexpr float kUprightAspect = 16.0F / 9.0F;
 // A caption that does not fit is tried this much smaller, down to its
 // authored size.
 constexpr float kShrinkStep = 0.9F;
-constexpr std::size_t kFitMemo = 1024;
 
 // Enough for a lesson page and the pages next to it at two sizes.
 constexpr std::size_t kPictureCache = 64;
@@ -360,7 +359,7 @@ float Painter::caption_size(const std::string& caption, float text_size, const R
       caption, static_cast<int>(std::lround(most)), static_cast<int>(std::lround(least)),
       std::max(1, static_cast<int>(std::lround(rect.w))), static_cast<int>(std::lround(rect.h))};
   if (key.most <= key.least) return least;
-  if (auto it = fitted_.find(key); it != fitted_.end()) return static_cast<float>(it->second);
+  if (const int* fitted = fitted_.find(key)) return static_cast<float>(*fitted);
   int size = key.most;
   while (size > key.least) {
     TTF_Font* f = font(size);
@@ -368,8 +367,7 @@ float Painter::caption_size(const std::string& caption, float text_size, const R
     if (caption_lines(f, caption, key.wrap) * TTF_FontLineSkip(f) <= key.height) break;
     size = std::max(key.least, static_cast<int>(static_cast<float>(size) * kShrinkStep));
   }
-  if (fitted_.size() >= kFitMemo) fitted_.clear();
-  fitted_.emplace(key, size);
+  fitted_.add(key, size);
   return static_cast<float>(size);
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "host/window/cache_trim.hpp"
 #include "host/window/sdl_owned.hpp"
 #include "host/window/window_standins.hpp"
 
@@ -137,8 +138,10 @@ class Painter {
     int height;
     auto operator<=>(const FitKey&) const = default;
   };
-  std::map<FitKey, int> fitted_;    // caption sizes worked out, for this screen height
-  std::set<std::string> reported_;  // files already reported as unusable
+  // Caption sizes worked out, for this screen height.
+  static constexpr std::size_t kFitMemo = 1024;
+  BoundedMemo<FitKey, int> fitted_{kFitMemo};
+  std::set<std::string> reported_;                             // files already reported as unusable
   std::map<std::string, std::optional<std::string>> scanned_;  // picture_problem() by path
   std::uint64_t paint_start_ = 0;
   bool behind_ = false;
