@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -347,6 +348,7 @@ struct CheckCase {
   int status = 1;              // 1 for an error, 0 for a warning alone
   const char* name = nullptr;  // the case's name when not the fixture's
   bool window = false;         // a rule that needs the window's caption layout
+  const char* at = nullptr;    // "LINE:COLUMN" of the finding in main.json, read off the fixture
   friend void PrintTo(const CheckCase& c, std::ostream* os) {
     *os << (c.name != nullptr ? c.name : c.fixture);
   }
@@ -362,7 +364,6 @@ TEST_P(Check, EachKindOfFindingNamesFileAndPlaceAndExitsOne) {
   const auto dir = std::filesystem::path(ZAMROSA_SOURCE_DIR) / "tests" / "check" / c.fixture;
   const Outcome r = zamrosa(out, "check " + dir.string(), "");
   EXPECT_EQ(r.status, c.status) << r.out;
-  EXPECT_NE(r.out.find((dir / "main.json").string() + ": "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(c.finding), std::string::npos) << r.out;
   // A warning is told as one, an error is not.
   const auto at = r.out.find(c.finding);
@@ -371,6 +372,22 @@ TEST_P(Check, EachKindOfFindingNamesFileAndPlaceAndExitsOne) {
   const auto start = before == std::string::npos ? 0 : before + 1;
   const std::string line = r.out.substr(start, r.out.find('\n', at) - start);
   EXPECT_EQ(line.find(": warning: ") != std::string::npos, c.status == 0) << line;
+  // Every finding names its file with the line and the column.
+  const std::string file = c.name != nullptr && std::string(c.name).ends_with("_scene_list")
+                               ? (dir / "scenes.json").string()
+                               : (dir / "main.json").string();
+  ASSERT_EQ(line.rfind(file + ":", 0), 0U) << line;
+  std::size_t end = file.size() + 1;
+  const auto digits = [&] {
+    const std::size_t from = end;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) != 0) ++end;
+    return end > from;
+  };
+  EXPECT_TRUE(digits() && line[end++] == ':' && digits() && line.compare(end, 2, ": ") == 0)
+      << line;
+  if (c.at != nullptr) {
+    EXPECT_EQ(line.rfind(file + ":" + c.at + ": ", 0), 0U) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"no_next_button",
                   "(First): no button shown in its field \"thisPage\" (\"screen\") turns its "
                   "pages (nextbutton)"},
-        CheckCase{"empty_scene", "main.json: scene \"main\": shows nothing"},
-        CheckCase{"no_way_on", "main.json: scene \"main\": has no way on"},
+        CheckCase{"empty_scene", "scene \"main\": shows nothing", 1, nullptr, false, "1:1"},
+        CheckCase{"no_way_on", "scene \"main\": has no way on", 1, nullptr, false, "1:1"},
         CheckCase{"off_screen_button",
                   "object \"lost\" (objects[4]): the button lies outside the screen"},
         CheckCase{"long_caption",
@@ -411,9 +428,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "object \"leak\" (objects[4]), \"picture\": picture "
                   "\"../../../../../../../../etc/passwd\" lies outside the content folder"},
         CheckCase{"outside_content",
-                  "scenes.json: scenes[1]: scene file \"/etc/hostname\" lies outside the content "
+                  "scenes[1]: scene file \"/etc/hostname\" lies outside the content "
                   "folder",
-                  1, "outside_content_scene_list"}),
+                  1, "outside_content_scene_list"},
+        // The line and column of each below is that of the object, behaviour
+        // or value named, as the fixture's text has it.
+        CheckCase{"hidden_way_on", "scene \"main\": has no way on", 1, nullptr, false, "1:1"},
+        CheckCase{"long_pages",
+                  "(First): field \"pages\" holds 4 entries; the lesson needs exactly 3", 1,
+                  nullptr, false, "7:35"},
+        CheckCase{"undecodable_picture",
+                  "broken.png does not decode: Error reading the PNG file.; the window draws "
+                  "nothing there",
+                  1, nullptr, true, "3:61"},
+        CheckCase{"picture_leaves_frame",
+                  "badge.svg reaches outside its own frame: its drawing covers x 10.0 to 190.0 "
+                  "and y -8.0 to 190.0 of a frame 0 to 200.0 by 0 to 200.0",
+                  1, nullptr, true, "3:61"},
+        CheckCase{"page_without_picture",
+                  "(First): field \"pages\"[1] (\"p1\") shows no picture: the lesson shows a "
+                  "blank card there",
+                  1, nullptr, false, "9:35"},
+        CheckCase{"caption_under_button",
+                  "object \"hint\" (objects[0].children[1]): the caption \"Press Go to begin\" "
+                  "lies under object \"go\" (objects[0].children[2]), a button drawn over it",
+                  1, nullptr, false, "4:3"},
+        CheckCase{"long_list",
+                  "(unlockLocked): warning: field \"allLockedButtons\" holds 11 entries; the "
+                  "unlocking reads only the first 10, so \"lock10\" is never used",
+                  0, nullptr, false, "3:39"},
+        CheckCase{"unknown_names",
+                  "behaviours[0]: unknown behaviour class \"Frist\"; the closest known class is "
+                  "\"First\"",
+                  1, nullptr, false, "6:34"},
+        CheckCase{"unknown_names",
+                  "button[0]: class First has no handler \"nextbuton\"; the closest known "
+                  "handler of First is \"nextbutton\"",
+                  1, "unknown_handler", false, "7:30"}),
     [](const auto& row) {
       return std::string(row.param.name != nullptr ? row.param.name : row.param.fixture);
     });
@@ -434,15 +485,18 @@ TEST(Check, EveryProblemOfEveryFileInOneRun) {
   const std::string main = (dir / "main.json").string();
   const std::string second = (dir / "second.json").string();
   for (const std::string& line :
-       {main + ": object \"a\" (objects[0]): unknown key \"colour\"",
-        main + ": object \"a\" (objects[0]): \"active\" must be true or false",
-        main + ": object \"b\" (objects[1]), behaviours[0]: unknown behaviour class \"Nope\"",
-        second + ": object \"c\" (objects[0]): \"rect\" width and height must not be negative",
-        second + ": object \"d\" (objects[1]), button[0], \"object\": no object with id \"ghost\"",
+       {main + ":3:3: object \"a\" (objects[0]): unknown key \"colour\"",
+        main + ":3:3: object \"a\" (objects[0]): \"active\" must be true or false",
+        main + ":11:5: object \"b\" (objects[1]), behaviours[0]: unknown behaviour class \"Nope\"",
+        second + ":3:3: object \"c\" (objects[0]): \"rect\" width and height must not be negative",
+        second + ":16:16: object \"d\" (objects[1]), button[0], \"object\": no object with id "
+                 "\"ghost\"",
         // What could be read of a file with problems is checked further.
-        main + ": object \"e\" (objects[2]), behaviours[0] (exitbtn): field \"exitTexture\" is "
-               "unassigned; exitbtn always uses it",
-        main + ": scene \"main\": has no way on", second + ": scene \"second\": shows nothing"})
+        main +
+            ":19:5: object \"e\" (objects[2]), behaviours[0] (exitbtn): field \"exitTexture\" is "
+            "unassigned; exitbtn always uses it",
+        main + ":1:1: scene \"main\": has no way on",
+        second + ":1:1: scene \"second\": shows nothing"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_NE(r.out.find(dir.string() + ": 9 errors, 0 warnings\n"), std::string::npos) << r.out;
 }

@@ -132,17 +132,13 @@ struct ShippedApp {
   // Runs one frame calling `handler` on the first behaviour of class `cls`,
   // as `call @cls handler` does.
   void call(std::string_view cls, const std::string& handler) {
-    Scene* scene = host.engine().scene();
-    for (auto& b : scene->behaviours()) {
-      if (b.behaviour->class_info().name != cls) continue;
-      const ObjectRef ref = scene->ref(b.object);
-      const ClassInfo* info = &b.behaviour->class_info();
-      host.engine().post_press(
-          [this, ref, info, handler] { host.engine().call_handler(ref, info, handler); });
-      host.run_frame();
+    try {
+      host.engine().deliver(input::Call{{std::string(cls), true, {}, {}}, handler});
+    } catch (const TargetError& e) {
+      ADD_FAILURE() << e.what();
       return;
     }
-    ADD_FAILURE() << "nothing carries " << cls;
+    host.run_frame();
   }
   [[nodiscard]] Trace trace() const { return Trace(out.str()); }
   std::ostringstream out;
@@ -317,14 +313,8 @@ TEST(ShippedContent, TheMenuSharesOnceAtATimeAndLogsPushEventsWithoutTheToken) {
   app.host.run_frames(181);
   Scene* menu = app.host.engine().scene();
   ASSERT_EQ(menu->name(), "Menu");
-  const auto share_button = [&] {
-    for (auto& b : menu->behaviours())
-      if (b.behaviour->class_info().name == "SHAREIT")
-        return static_cast<const ButtonRef*>(
-                   b.behaviour->class_info().find_field("shareButton")->address(*b.behaviour))
-            ->object();
-    return ObjectRef{};
-  }();
+  const ObjectRef share_button =
+      app.host.engine().resolve({"SHAREIT", true, "shareButton", {}}, false).object;
   for (int press = 0; press < 2; ++press) {
     app.host.engine().post_press([&] { app.host.engine().click(share_button); });
     app.host.run_frame();

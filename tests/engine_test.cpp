@@ -7,6 +7,7 @@
 
 #include "host/headless/script.hpp"
 #include "support.hpp"
+#include "test_behaviours.hpp"
 
 namespace zamrosa::test {
 namespace {
@@ -44,6 +45,106 @@ TEST(FrameOrder, StagesRunInTheDocumentedOrder) {
   h.press("a");
   EXPECT_THAT(journal(), ElementsAre("1 a ping", "1 a step 0", "1 a frame", "1 a gui", "2 a frame",
                                      "2 a gone", "2 a ping", "2 a step 1", "2 a gui"));
+}
+
+// One rule for what a behaviour leaves behind: its delayed calls, the
+// listeners it added to a button and the tasks it starts belong to its
+// object, and do nothing once that object has ended.
+TEST(Lifetime, AnEndedBehavioursListenerTaskAndDelayedCallDoNothing) {
+  Harness h({{"main", scene({recorder("a", {{"button", "btn"}, {"delay_ms", 100}}),
+                             recorder("killer", {{"target", "a"}}), Obj("btn").button()})}});
+  h.frames(1);
+  h.call("a", "listen");
+  journal().clear();
+  // While a lives: the listener runs and its task's first step with it
+  // (in the press stage of frame 2), the next step a frame later.
+  h.press("btn");
+  h.frames(1);
+  EXPECT_THAT(journal(), ElementsAre("2 a listener", "2 a step 0", "3 a step 1"));
+
+  h.call("a", "later");  // due 0.1 s on, after a has gone
+  journal().clear();
+  h.call("killer", "destroy_target");
+  h.press("btn");
+  h.frames(12);
+  EXPECT_THAT(journal(), ElementsAre("5 a destroyed", "5 killer gone"));
+
+  // A task the ended behaviour starts runs no step, now or later.
+  journal().clear();
+  ASSERT_NE(Recorder::last_listening, nullptr);
+  h.engine().post([] { Recorder::last_listening->wait_frames(); });
+  h.frames(3);
+  EXPECT_THAT(journal(), ElementsAre());
+}
+
+// What a touch front end or a web page asks: what lies under a point (in
+// the screen's pixels), whether a click there would reach a button, and
+// where an object is on screen.
+TEST(SceneQueries, AnswerWhatLiesUnderAPointAndWhereAnObjectIs) {
+  HeadlessOptions options;
+  options.screen = {400, 800};
+  Harness h({{"main",
+              scene({Obj("back").set("rect", Json::array({0, 0, 1, 1})).set("color", "#000000"),
+                     Obj("holder").set("rect", Json::array({0, 0, 0.5, 0.5})),
+                     Obj("ok").set("rect", Json::array({0.25, 0.5, 0.5, 0.25})).button(),
+                     Obj("cover")
+                         .set("rect", Json::array({0.25, 0.5, 0.25, 0.25}))
+                         .set("color", "#ff0000"),
+                     Obj("hidden")
+                         .set("rect", Json::array({0.5, 0.5, 0.5, 0.5}))
+                         .set("color", "#00ff00")
+                         .inactive()})}},
+            options);
+  h.frames(1);
+  Engine& e = h.engine();
+  // ok spans x 100..300, y 400..600; cover, drawn after it, its left half.
+  EXPECT_EQ(e.object_at(250, 500), h.object("ok"));
+  EXPECT_TRUE(e.pressable(*e.object_at(250, 500)));
+  EXPECT_EQ(e.object_at(150, 500), h.object("cover"));  // over the button: swallows the click
+  EXPECT_FALSE(e.pressable(*e.object_at(150, 500)));
+  // The empty holder is not there to be hit, nor the inactive one.
+  EXPECT_EQ(e.object_at(50, 50), h.object("back"));
+  EXPECT_EQ(e.object_at(350, 700), h.object("back"));
+  EXPECT_EQ(e.object_at(400, 400), std::nullopt);  // past the right edge
+  EXPECT_EQ(e.rect_of("ok"), (Rect{100, 400, 200, 200}));
+  EXPECT_EQ(e.rect_of("hidden"), std::nullopt);
+  EXPECT_EQ(e.button_name(h.object("ok")), (Target{"ok", false, {}, std::nullopt}));
+  EXPECT_EQ(e.button_name(h.object("cover")), std::nullopt);
+}
+
+// A need or a press that names nothing the class declares is found when
+// the description is made: at compile time for a constexpr one.
+struct Needy : Behaviour {
+  ObjectRef panel;
+  void open() {}
+};
+constexpr HandlerInfo kNeedyHandlers[] = {handler<&Needy::open>("open")};
+constexpr FieldInfo kNeedyFields[] = {field<&Needy::panel>("panel")};
+constexpr ClassInfo kNeedy = describe<Needy>("Needy", kNeedyHandlers, kNeedyFields);
+constexpr FieldNeed kRightNeed[] = {{"panel"}};
+constexpr FieldNeed kTypoNeed[] = {{"panel"}, {"pannel"}};
+constexpr PressNeed kRightPress[] = {{"open", "opens it", "panel"}};
+constexpr PressNeed kTypoPress[] = {{"opne", "opens it"}};
+constexpr PressNeed kTypoInside[] = {{"open", "opens it", "pnael"}};
+
+constexpr std::string_view unknown(std::span<const FieldNeed> needs,
+                                   std::span<const PressNeed> presses) {
+  ClassInfo c = kNeedy;
+  c.needs = needs;
+  c.presses = presses;
+  return c.unknown_need();
+}
+static_assert(unknown(kRightNeed, kRightPress).empty());
+static_assert(unknown(kTypoNeed, {}) == "pannel");
+static_assert(unknown({}, kTypoPress) == "opne");
+static_assert(unknown({}, kTypoInside) == "pnael");
+// Through the builders, the constexpr description that compiles is the right one.
+static_assert(kNeedy.needing(kRightNeed).pressing(kRightPress).needs.size() == 1);
+
+TEST(Descriptions, ANeedNamingNoFieldIsRefusedWhenTheDescriptionIsMade) {
+  EXPECT_THROW((void)kNeedy.needing(kTypoNeed), std::logic_error);
+  EXPECT_THROW((void)kNeedy.pressing(kTypoPress), std::logic_error);
+  EXPECT_NO_THROW((void)kNeedy.needing(kRightNeed).pressing(kRightPress));
 }
 
 // A per-frame call that switches another object off: a later behaviour of

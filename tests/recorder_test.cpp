@@ -2,11 +2,13 @@
 // presses named so that the script runner finds the very button pressed.
 #include "host/window/recorder.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "host/headless/script.hpp"
+#include "host/input_line.hpp"
 #include "support.hpp"
 
 namespace zamrosa::test {
@@ -62,6 +64,17 @@ TEST(Recorder, WritesTheHostLinesThenEachInputAtItsFrame) {
   EXPECT_TRUE(script.lines[2].also);
 }
 
+std::string token_line(std::string_view token) {
+  return to_line(Input{input::PushToken{masked_token(token)}});
+}
+
+// The line the window records for a click on `button`, as the engine hands
+// the press to its recorder: none for a press that reaches no button.
+std::optional<std::string> press_line(Engine& engine, const ObjectRef& button) {
+  if (!engine.pressable(button)) return std::nullopt;
+  return to_line(Input{input::Press{engine.button_name(button).value_or(Target{}), button}});
+}
+
 TEST(Recorder, LinesForThePushClientKeepWhatTheTraceShowsOnly) {
   struct Case {
     std::string line;
@@ -71,9 +84,9 @@ TEST(Recorder, LinesForThePushClientKeepWhatTheTraceShowsOnly) {
       {token_line("0123456789abcdef0123456789abcdef01234567"),
        "push token xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx4567"},
       {token_line("short"), "push token xxxxx"},  // the log shows no tail of it either
-      {message_line("Alice"), "push message Alice"},
-      {message_line("Alice Smith"), "push message \"Alice Smith\""},
-      {message_line("\"x"), "push message \"\\\"x\""},
+      {to_line(Input{input::PushMessage{"Alice"}}), "push message Alice"},
+      {to_line(Input{input::PushMessage{"Alice Smith"}}), "push message \"Alice Smith\""},
+      {to_line(Input{input::PushMessage{"\"x"}}), "push message \"\\\"x\""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
 }
@@ -111,7 +124,7 @@ TEST(Recorder, NamesAPressSoThatTheRunnerFindsThatButton) {
     SCOPED_TRACE(c.line);
     Harness h(SceneTexts{{"buttons", kButtons}});
     h.frames(1);
-    const auto line = press_line(h.scene(), h.scene().ref(c.index));
+    const auto line = press_line(h.engine(), h.scene().ref(c.index));
     ASSERT_TRUE(line);
     EXPECT_EQ(*line, c.line);
     std::istringstream in(*line + "\n");
@@ -125,12 +138,41 @@ TEST(Recorder, APressThatDoesNothingIsNotRecordedAndOneNoLineNamesIsNoted) {
   Harness h(SceneTexts{{"buttons", kButtons}});
   h.frames(1);
   Scene& s = h.scene();
-  EXPECT_FALSE(press_line(s, s.ref(12)));  // no button
-  EXPECT_FALSE(press_line(s, s.ref(0)));   // not a button, and inactive
-  EXPECT_EQ(press_line(s, s.ref(10)), "# a press on \"go\" that no script line can name");
+  Engine& e = h.engine();
+  EXPECT_FALSE(press_line(e, s.ref(12)));  // no button
+  EXPECT_FALSE(press_line(e, s.ref(0)));   // not a button, and inactive
+  EXPECT_EQ(press_line(e, s.ref(10)), "# a press on \"go\" that no script line can name");
   const ObjectRef gone = s.ref(8);
   s.destroy(gone);
-  EXPECT_FALSE(press_line(s, gone));  // a dead handle
+  EXPECT_FALSE(press_line(e, gone));  // a dead handle
+}
+
+// The one place a host records: the engine hands its observer each input as
+// it took effect, in the order the stages ran them, and nothing that
+// reached nobody.
+struct Heard final : InputObserver {
+  std::vector<std::string> lines;
+  void delivered(const Input& in) override { lines.push_back(to_line(in)); }
+};
+
+TEST(Recorder, TheEngineHandsItsObserverEachInputAsItTookEffect) {
+  Harness h(SceneTexts{{"buttons", kButtons}});
+  h.frames(1);
+  Heard heard;
+  Engine& e = h.engine();
+  e.observe_inputs(&heard);
+  e.deliver(input::Press{{}, h.scene().ref(9)});  // go2, named through the holder's field
+  e.deliver(input::Focus{false});
+  e.deliver(input::Screen{{300, 500}});
+  e.deliver(input::Ad{true, AdEvent::loaded, {}});  // no banner was made: nobody hears it
+  e.deliver(input::PushMessage{"Alice Smith"});
+  e.deliver(input::Press{{}, h.scene().ref(12)});  // no button: does nothing
+  h.frames(1);
+  // The input stage before the press stage, each in delivery order.
+  EXPECT_THAT(heard.lines,
+              ::testing::ElementsAre("focus off", "screen 300 500", "push message \"Alice Smith\"",
+                                     "press @datainfoact.datainfogm"));
+  EXPECT_TRUE(h.active("p2"));  // the press went through
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "host/input_line.hpp"
 #include "host/window/recorder.hpp"
 #include "support.hpp"
 
@@ -111,47 +112,51 @@ TEST(ScriptReader, KeepsLineNumbersAndTheTextAfterAlso) {
   }
 }
 
-// What the recorder writes reads back as the input it recorded.
+// What a recording writes for each kind of input reads back as that input:
+// to_line and the reader, through a whole script and through from_line.
 TEST(ScriptReader, ReadsTheRecordersLinesAsWhatTheyRecord) {
-  TestAd banner;
-  banner.banner = true;
-  banner.handle.id = 2;
-  TestAd interstitial;
-  interstitial.handle.id = 7;
-  const ReadCase cases[] = {
-      {"", Input{Focus{true}}},
-      {"", Input{Focus{false}}},
-      {"", Input{BackKey{true}}},
-      {"", Input{Screen{{405, 720}}}},
-      {"", Input{Share{true}}},
-      {"", Input{Share{false}}},
-      {"", Input{NumberedAd{true, 2, "#2", AdEvent::failed, "no fill, try later"}}},
-      {"", Input{NumberedAd{false, 7, "#7", AdEvent::activity_destroyed, {}}}},
-      {"", Input{PushToken{"xxxxx"}}},
-      {"", Input{PushMessage{"Alice Smith"}}},
-      {"", Input{PushMessage{"\"x"}}},
-      {"", Input{PushMessage{""}}},
+  const Input inputs[] = {
+      Press{named("Start")},
+      Press{named("Tab \"2\"")},
+      Press{named("@odd")},
+      Press{{"datainfoact", true, "datainfogm", {}}},
+      Press{{"ActivateButtons", true, "allButtons", 3}},
+      Call{{"exitbtn", true, {}, {}}, "yesbtnnew"},
+      Call{named("Menu"), "open"},
+      Focus{true},
+      Focus{false},
+      BackKey{true},
+      BackKey{false},
+      Screen{{405, 720}},
+      Ad{true, AdEvent::impression, {}},
+      Ad{false, AdEvent::failed, "no  fill"},
+      Ad{false, AdEvent::activity_destroyed, {}},
+      NumberedAd{true, 2, "#2", AdEvent::failed, "no fill, try later"},
+      NumberedAd{false, 7, "#7", AdEvent::activity_destroyed, {}},
+      Share{true},
+      Share{false},
+      PushToken{"xxxxx"},
+      PushToken{""},
+      PushMessage{"Alice"},
+      PushMessage{"Alice Smith"},
+      PushMessage{"\"x"},
+      PushMessage{""},
   };
-  const std::string lines[] = {
-      focus_line(true),
-      focus_line(false),
-      key_line(true),
-      screen_line({405, 720}),
-      share_line(true),
-      share_line(false),
-      ad_line(banner, AdEvent::failed, "no fill, try later"),
-      ad_line(interstitial, AdEvent::activity_destroyed, {}),
-      token_line("short"),
-      message_line("Alice Smith"),
-      message_line("\"x"),
-      message_line(""),
-  };
-  static_assert(std::size(cases) == std::size(lines));
-  for (std::size_t i = 0; i < std::size(lines); ++i) {
-    SCOPED_TRACE(lines[i]);
-    const Script script = read(lines[i] + "\n");
+  for (const Input& in : inputs) {
+    const std::string line = to_line(in);
+    SCOPED_TRACE(line);
+    const Script script = read(line + "\n");
     ASSERT_EQ(script.lines.size(), 1U);
-    EXPECT_TRUE(script.lines[0].command == cases[i].command);
+    EXPECT_TRUE(script.lines[0].command == Command{in});
+    EXPECT_TRUE(from_line(line) == in);
+  }
+}
+
+TEST(ScriptReader, FromLineRefusesWhatIsNoInputLine) {
+  for (const char* line : {"", "frames 3", "expect quit", "ad banner closed", "focus maybe",
+                           "press", "key back sideways"}) {
+    SCOPED_TRACE(line);
+    EXPECT_THROW(from_line(line), std::invalid_argument);
   }
 }
 

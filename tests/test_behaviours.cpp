@@ -13,6 +13,7 @@ constexpr HandlerInfo kRecorderHandlers[] = {
     handler<&Recorder::ping>("ping"),
     handler<&Recorder::later>("later"),
     handler<&Recorder::wait_frames>("wait_frames"),
+    handler<&Recorder::listen>("listen"),
     handler<&Recorder::wait_time>("wait_time"),
     handler<&Recorder::wait_flag>("wait_flag"),
     handler<&Recorder::raise_flag>("raise_flag"),
@@ -36,6 +37,7 @@ constexpr FieldInfo kRecorderFields[] = {
     field<&Recorder::picture>("picture"),
     field<&Recorder::request_on>("request_on"),
     field<&Recorder::hide_target_each_frame>("hide_target_each_frame"),
+    field<&Recorder::button>("button"),
 };
 constexpr ClassInfo kRecorderInfo =
     describe<Recorder>("Recorder", kRecorderHandlers, kRecorderFields);
@@ -99,6 +101,14 @@ void Recorder::load_background() { runtime().load_scene_in_background(1); }
 void Recorder::load_missing() {
   runtime().load_scene("nowhere");
   note("went on");
+}
+
+void Recorder::listen() {
+  last_listening = this;
+  button.add_listener(*this, [this] {
+    note("listener");
+    wait_frames();
+  });
 }
 
 void Recorder::destroy_target() {

@@ -27,6 +27,10 @@ class Recorder : public Behaviour {
   // "created" or "start": sends an ad request from that step.
   std::string request_on;
   bool hide_target_each_frame = false;
+  ButtonRef button;
+  // The Recorder that last added a listener, so that a test can call it
+  // after its object has ended.
+  static inline Recorder* last_listening = nullptr;
 
   void created() {
     note("created");
@@ -48,6 +52,8 @@ class Recorder : public Behaviour {
   void ping() { note("ping"); }
   void later() { invoke("ping", delay_ms / 1000.0); }
   void wait_frames() { start_task("frames", frames_task()); }
+  // Adds a listener to `button` that notes the click and starts a task.
+  void listen();
   void wait_time() { start_task("time", time_task()); }
   void wait_flag() { start_task("flag", flag_task()); }
   void raise_flag() { flag_ = true; }

@@ -123,7 +123,7 @@ MENU_TEXT = {
 C = {
     "bg": "#eef3f0", "card": "#fbfaf6", "primary": "#3d7f73", "secondary": "#5a7ea3",
     "quiet": "#7b8a86", "danger": "#b0605a", "tab": "#4f8a9b", "splash": "#2f6f66",
-    "dim": "#14232bb3", "lock": "#1d2b36d9", "page": "#ffffff",
+    "dim": "#14232bb3", "lock": "#33434e", "page": "#ffffff", "mark": "#24544c",
 }
 
 # Layout, in fractions of a portrait screen of this width / height.
@@ -131,7 +131,9 @@ ASPECT = 9 / 16
 TITLE = 0.05        # title text size
 LABEL = 0.028       # button text size
 SMALL = 0.022       # small text size
-TOP = 0.09          # the banner keeps the strip above this clear
+# The banner (320x50 at the top) takes 50 pixels of a screen at least 405
+# high, turned on its side: no title or button starts above this.
+TOP = 0.13
 
 # ---------------------------------------------------------------------------
 # Scene objects
@@ -234,7 +236,7 @@ def menu_scene():
         ("Exit", "menu.exitbtn", "Exit", [bind("home", "exitbtn", "exitbtnnew")], C["quiet"]),
     ]
     canvas = node("Menu canvas", "menu.canvas", [0, 0, 1, 1], color=C["bg"], children=[
-        node("Logo", "menu.logo", square(0.35, 0.1, 0.3), picture="../assets/logo.svg"),
+        node("Logo", "menu.logo", square(0.38, TOP, 0.24), picture="../assets/logo.svg"),
         text("Title", "menu.title", [0.1, 0.28, 0.8, 0.07], "Zamrosa", 0.06),
         text("Subtitle", "menu.subtitle", [0.1, 0.35, 0.8, 0.04], MENU_TEXT["subtitle"], SMALL),
         button("Start", "menu.start", [0.15, 0.42, 0.7, 0.08], "Start",
@@ -244,7 +246,7 @@ def menu_scene():
     # Authored active: the menu hides it before its first frame.
     rows = column(0.15, 0.3, 0.7, 0.09, 0.03, 3)
     second = node("Second panel", "menu.second", [0, 0, 1, 1], color=C["bg"], children=[
-        text("Heading", "menu.second.heading", [0.05, 0.15, 0.9, 0.06], MENU_TEXT["choose"],
+        text("Heading", "menu.second.heading", [0.05, TOP + 0.02, 0.9, 0.06], MENU_TEXT["choose"],
              0.03),
         button("Lessons", "menu.lessons", rows[0], "Lessons",
                [bind("home", "MainMenu", "startbutton")], size=0.035),
@@ -293,21 +295,29 @@ def lesson_index():
     """Each lesson with its category, title, panel and place in the panel."""
     by_entry = {c[0]: c for c in CATEGORIES}
     panel_of = {c[0]: min(i, SHARED_PANELS) for i, c in enumerate(CATEGORIES)}
-    in_category, in_panel = {}, {}
+    locked = {LESSONS[LOCKED_FROM + j][0] for j in range(LOCKS)}
+    in_category = {}
     out = []
     for family_row, (cls, entry, pages) in enumerate(LESSONS):
         cat, panel = by_entry[entry], panel_of[entry]
         n = in_category[entry] = in_category.get(entry, -1) + 1
-        slot = in_panel[panel] = in_panel.get(panel, -1) + 1
         out.append({"cls": cls, "entry": entry, "pages": pages, "cat": cat, "nth": n,
-                    "row": family_row, "panel": panel, "slot": slot,
+                    "row": family_row, "panel": panel, "locked": cls in locked,
                     "title": f"{cat[2]} {n + 1}: {cat[6][n]}"})
+    # Within a panel the lessons open from the start come first, the locked
+    # ones after them, each in family-table order.
+    for panel in {m["panel"] for m in out}:
+        members = sorted((m for m in out if m["panel"] == panel),
+                         key=lambda m: (m["locked"], m["row"]))
+        for slot, m in enumerate(members):
+            m["slot"] = slot
     return out
 
 
 # Lesson selector layout.
-PANEL_RECT = [0.04, 0.345, 0.92, 0.54]
-OPEN_ROWS = column(0.08, 0.415, 0.84, 0.065, 0.012, 6)
+TAB_GRID = grid(0.04, TOP + 0.08, 0.92, 0.05, 0.012, 4, 11)
+PANEL_RECT = [0.04, 0.385, 0.92, 0.505]
+OPEN_ROWS = column(0.08, 0.44, 0.84, 0.06, 0.01, 6)
 LOCK_ICON = 0.07
 
 
@@ -318,8 +328,9 @@ def open_button(lesson, lock):
     children = []
     if lock is not None:
         icon_h = LOCK_ICON * ASPECT
+        # Opaque, with the title in its own caption: nothing half-hidden.
         children.append(node(f"Lock {lock + 1}", f"lock{lock + 1}", rect, color=C["lock"],
-                             text="Locked", textSize=LABEL, children=[
+                             text=lesson["title"] + " (locked)", textSize=LABEL, children=[
                                  node(f"Lock {lock + 1} icon", f"lock{lock + 1}.icon",
                                       [rect[0] + 0.02, rect[1] + (rect[3] - icon_h) / 2,
                                        LOCK_ICON, icon_h],
@@ -339,22 +350,31 @@ def selector(lessons):
 
     tabs = [button(f"Tab {p + 1}", f"tab{p + 1}", r, label,
                    [bind("selector", "ActivateButtons", handler)], color=C["tab"], size=SMALL)
-            for p, (label, handler, r) in enumerate(
-                zip(TAB_LABELS, PANEL_HANDLERS, grid(0.04, 0.16, 0.92, 0.05, 0.012, 4, 11)))]
+            for p, (label, handler, r) in enumerate(zip(TAB_LABELS, PANEL_HANDLERS, TAB_GRID))]
     panels = []
     for p, members in enumerate(lessons_by_panel):
         heading = members[0]["cat"][2] + " lessons" if p < SHARED_PANELS else "Lesson series"
         marker = [behaviour(members[0]["cat"][1])] if p < SHARED_PANELS else None
+        tab = TAB_GRID[p]
         panels.append(node(f"Panel {p + 1}", f"panel{p + 1}", PANEL_RECT, color=C["card"],
                            active=p == 0, behaviours=marker, children=[
+                               # The shown tab, marked by its own panel: a bar
+                               # under the tab, shown with the panel.
+                               node(f"Panel {p + 1} tab mark", f"panel{p + 1}.mark",
+                                    [tab[0], tab[1] + tab[3] + 0.002, tab[2], 0.008],
+                                    color=C["mark"]),
                                text(f"Panel {p + 1} heading", f"panel{p + 1}.heading",
-                                    [0.06, 0.355, 0.88, 0.05], heading, 0.032)] + [
-                               open_button(m, lock_of.get(m["cls"])) for m in members]))
+                                    [0.06, 0.39, 0.88, 0.045], heading, 0.032)] + [
+                               open_button(m, lock_of.get(m["cls"]))
+                               for m in sorted(members, key=lambda m: m["slot"])]))
 
     return node("Selector", "selector", [0, 0, 1, 1], color=C["bg"], behaviours=[
         behaviour("ActivateButtons", allButtons=[f"panel{p + 1}" for p in range(len(TAB_LABELS))]),
         behaviour("unlockLocked", allLockedButtons=[f"lock{j + 1}" for j in range(LOCKS)]),
-    ], children=[text("Title", "selector.title", [0.05, TOP, 0.9, 0.06], "Lessons", TITLE)]
+    ], children=[text("Title", "selector.title", [0.05, TOP, 0.9, 0.045], "Lessons", 0.042),
+                 # What the user finds here after the last page of a lesson.
+                 text("Finished", "selector.finished", [0.05, TOP + 0.045, 0.9, 0.03],
+                      "Finish a lesson to open the next one", SMALL)]
         + tabs
         + [button("More apps", "selector.more", [0.25, 0.9, 0.5, 0.06], "More apps",
                   [bind("selector", "ActivateButtons", "moreAppsOffered")],
@@ -363,7 +383,7 @@ def selector(lessons):
 
 
 # Lesson screen layout.
-PAGE_CARD = [0.04, TOP + 0.01, 0.92, 0.63]
+PAGE_CARD = [0.04, TOP, 0.92, 0.615]
 NAV_ROW = grid(0.04, 0.76, 0.92, 0.075, 0.04, 2, 2)
 TOOL_ROW = grid(0.04, 0.855, 0.92, 0.06, 0.02, 4, 4)
 LESSON_BUTTONS = [  # name, id suffix, handler, rect, colour
@@ -378,10 +398,10 @@ LESSON_BUTTONS = [  # name, id suffix, handler, rect, colour
 
 # Inside the page card: the title, "page x of n", the picture (drawn at its
 # own shape, centred) and the instruction under it.
-PAGE_TITLE = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.012, PAGE_CARD[2] - 0.04, 0.05]
-PAGE_COUNT = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.06, PAGE_CARD[2] - 0.04, 0.032]
-PAGE_PICTURE = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.097, PAGE_CARD[2] - 0.04, 0.345]
-PAGE_TEXT = [PAGE_CARD[0] + 0.03, PAGE_CARD[1] + 0.45, PAGE_CARD[2] - 0.06, 0.17]
+PAGE_TITLE = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.01, PAGE_CARD[2] - 0.04, 0.05]
+PAGE_COUNT = [PAGE_CARD[0] + 0.02, PAGE_CARD[1] + 0.058, PAGE_CARD[2] - 0.04, 0.032]
+PAGE_PICTURE = [PAGE_CARD[0] + 0.01, PAGE_CARD[1] + 0.093, PAGE_CARD[2] - 0.02, 0.34]
+PAGE_TEXT = [PAGE_CARD[0] + 0.03, PAGE_CARD[1] + 0.44, PAGE_CARD[2] - 0.06, 0.17]
 INSTRUCTION = 0.025  # instruction text size
 INSTRUCTION_MAX = 150  # characters: five lines on a phone-shaped screen
 
@@ -391,7 +411,7 @@ def lesson_controller(lesson):
     steps = ROUTINES[cls]
     if len(steps) != n:
         raise ValueError(f"{cls}: {len(steps)} steps for {n} pages")
-    for k, (_, _, words) in enumerate(steps, 1):
+    for k, (_, _, _, words) in enumerate(steps, 1):
         if len(words) > INSTRUCTION_MAX:
             raise ValueError(f"{cls} page {k}: the instruction is longer than "
                              f"{INSTRUCTION_MAX} characters")
@@ -400,11 +420,12 @@ def lesson_controller(lesson):
                       text(f"{cls} page {k} title", f"{cls}.page{k}.title", PAGE_TITLE,
                            lesson["title"], 0.032),
                       text(f"{cls} page {k} count", f"{cls}.page{k}.count", PAGE_COUNT,
-                           f"page {k} of {n}", SMALL),
+                           f"page {k} of {n}" + (": Next finishes the lesson" if k == n else ""),
+                           SMALL),
                       node(f"{cls} page {k} picture", f"{cls}.page{k}.picture", PAGE_PICTURE,
                            picture=picture_path(cls, k)),
                       text(f"{cls} page {k} instruction", f"{cls}.page{k}.instruction",
-                           PAGE_TEXT, steps[k - 1][2], INSTRUCTION),
+                           PAGE_TEXT, steps[k - 1][3], INSTRUCTION),
                   ]) for k in range(1, n + 1)]
     buttons = [button(name, f"{cls}.{suffix}", rect, name, [bind(cls, cls, handler)], color=col)
                for name, suffix, handler, rect, col in LESSON_BUTTONS]
@@ -429,7 +450,7 @@ def simple_scene(holder, title, rows, extra=()):
     rects = column(0.15, 0.62 if extra else 0.3, 0.7, 0.075, 0.025, len(rows))
     return units() + [node(holder, holder.lower().replace(" ", "."), [0, 0, 1, 1],
                            color=C["bg"], behaviours=[behaviour("MainMenu")], children=[
-        text("Title", "title", [0.05, TOP + 0.02, 0.9, 0.07], title, TITLE), *extra,
+        text("Title", "title", [0.05, TOP, 0.9, 0.07], title, TITLE), *extra,
         *[button(name, f"button.{k + 1}", r, name, b, color=col)
           for k, ((name, b, col), r) in enumerate(zip(rows, rects))]])]
 
@@ -469,21 +490,34 @@ def settings_scene():
 
 def lesson_picture(lesson, k):
     _, _, _, prop, background, accent, _ = lesson["cat"]
-    pose, place, _ = ROUTINES[lesson["cls"]][k - 1]
-    return figures.picture(pose, prop, place, background, accent)
+    moves, place, hold, _ = ROUTINES[lesson["cls"]][k - 1]
+    return figures.picture(moves, prop, place, background, accent, hold)
 
 
 def logo_picture():
-    j = figures.joints(figures.pose_of("star"))
-    j = figures.shift(j, 100)
-    j = {k: ([(x, y - 58) for x, y in v] if isinstance(v, list)
-             else (v[0], v[1] - 58) if isinstance(v, tuple) else v) for k, v in j.items()}
-    ball = figures.front_hand(j)
+    """A figure in a star, a ball in its raised hand, inside a round badge:
+    the figure is fitted inside the badge's circle, not merely shifted."""
+    j = figures.joints(figures.pose_of("star"), 0)
+    ball_r = 13
+    hand = figures.front_hand(j)
+    ball = (hand[0] + 4, hand[1] - ball_r + 2)
+    pts = figures.all_points(j) + [ball]
+    # Fitted to a box that sits well within the circle of radius 96.
+    x0 = min([p[0] for p in pts] + [j["head"][0] - figures.HEAD, ball[0] - ball_r])
+    x1 = max([p[0] for p in pts] + [j["head"][0] + figures.HEAD, ball[0] + ball_r])
+    y0 = min([p[1] for p in pts] + [j["head"][1] - figures.HEAD, ball[1] - ball_r])
+    y1 = max(p[1] for p in pts) + figures.STROKE / 2
+    s = 120 / max(x1 - x0, y1 - y0)
+    dx, dy = 100 - s * (x0 + x1) / 2, 100 - s * (y0 + y1) / 2
+    fig = figures.move(j, dx / s, dy / s)
+    fig = figures.move(fig, 0, 0, s)
+    ball = (ball[0] * s + dx, ball[1] * s + dy)
     body = (f'<circle cx="100" cy="100" r="96" fill="#e9f3ef"/>'
             f'<circle cx="100" cy="100" r="96" fill="none" stroke="#3d7f73" stroke-width="6"/>'
-            + figures.figure_svg(j)
-            + f'<circle cx="{figures.num(ball[0] + 6)}" cy="{figures.num(ball[1] - 8)}" r="13" '
-              f'fill="#e07a5f"/>')
+            + "".join(figures.svg_shape(sh) for sh in figures.figure_shapes(
+                fig, figures.INK, figures.FAR_INK))
+            + f'<circle cx="{figures.num(ball[0])}" cy="{figures.num(ball[1])}" '
+              f'r="{figures.num(ball_r * s)}" fill="#e07a5f"/>')
     return svg(200, 200, body)
 
 

@@ -9,6 +9,7 @@ packages=(
   libsimdjson-dev                                     # reading scene files fast
   libgtest-dev libgmock-dev libbenchmark-dev          # tests and benchmarks
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core  # the window host
+  librsvg2-dev                                        # a drawing's bounds, for zamrosa check
   xvfb xdotool imagemagick                            # window tests under a virtual display
   clang libclang-rt-14-dev valgrind                   # fuzzing and memory checks
   default-jdk-headless                                # the JNI layer's Java classes and its JVM tests

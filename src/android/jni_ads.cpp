@@ -1,7 +1,7 @@
 #include "android/jni_ads.hpp"
 
 #include "android/jni_text.hpp"
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
 
 namespace zamrosa {
 
@@ -9,9 +9,10 @@ JniAdSdk::JniAdSdk(JavaVM* vm, jclass facade_class, jobject network, ReportQueue
     : vm_(vm), peer_(std::make_unique<Peer>(Peer{&reports, state_})) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  static const JNINativeMethod kNatives[] = {{const_cast<char*>("nativeReport"),
-                                              const_cast<char*>("(JIILjava/lang/String;)V"),
-                                              reinterpret_cast<void*>(&JniAdSdk::report)}};
+  static const JNINativeMethod kNatives[] = {
+      {const_cast<char*>("nativeReport"),
+       const_cast<char*>("(JILjava/lang/String;Ljava/lang/String;)V"),
+       reinterpret_cast<void*>(&JniAdSdk::report)}};
   facade_ = make_facade(e, facade_class, kNatives, "(JLcom/zamrosa/bridge/AdNetwork;)V",
                         peer_.get(), network);
 }
@@ -26,17 +27,21 @@ JniAdSdk::~JniAdSdk() {
   }
 }
 
-void JNICALL JniAdSdk::report(JNIEnv* env, jclass, jlong peer, jint ad, jint event, jstring error) {
+void JNICALL JniAdSdk::report(JNIEnv* env, jclass, jlong peer, jint ad, jstring event,
+                              jstring error) {
   auto* p = reinterpret_cast<Peer*>(peer);
-  if (p == nullptr || event < 0 || event > static_cast<jint>(AdEvent::activity_destroyed)) return;
+  if (p == nullptr) return;
   std::string text;
+  std::optional<AdEvent> kind;
   try {
+    kind = ad_event_from_java(text_of(env, event));
     text = text_of(env, error);
   } catch (const std::exception&) {
     return;  // a text that could not be read: the report is lost, not the thread
   }
-  p->reports->push([state = p->state, id = static_cast<std::uint32_t>(ad),
-                    what = static_cast<AdEvent>(event), text](Engine& engine) {
+  if (!kind) return;  // no event of ours
+  p->reports->push([state = p->state, id = static_cast<std::uint32_t>(ad), what = *kind,
+                    text](Dispatcher& engine) {
     const auto s = state.lock();
     if (!s) return;
     auto it = s->ads.find(id);

@@ -48,9 +48,6 @@ class JniAdSdk final : public AdSdk {
     return it->second.banner;
   }
 
-  // The facade object, for the host's own use.
-  [[nodiscard]] jobject facade() const { return facade_.get(); }
-
  private:
   struct State {
     std::map<std::uint32_t, AdRecord> ads;
@@ -59,7 +56,8 @@ class JniAdSdk final : public AdSdk {
     ReportQueue* reports;
     std::weak_ptr<State> state;
   };
-  static void JNICALL report(JNIEnv* env, jclass, jlong peer, jint ad, jint event, jstring error);
+  static void JNICALL report(JNIEnv* env, jclass, jlong peer, jint ad, jstring event,
+                             jstring error);
   template <class... A>
   void call(const char* method, const char* signature, A... args);
   AdRecord* find(AdHandle ad);

@@ -1,7 +1,7 @@
 #include "android/jni_push.hpp"
 
 #include "android/jni_text.hpp"
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
 
 namespace zamrosa {
 
@@ -38,7 +38,7 @@ void JNICALL JniPushClient::token(JNIEnv* env, jclass, jlong peer, jstring text)
   } catch (const std::exception&) {
     return;
   }
-  p->reports->push([state = p->state, event](Engine& engine) {
+  p->reports->push([state = p->state, event](Dispatcher& engine) {
     if (const auto s = state.lock()) s->subscribers.report_token(engine, s->reporter, event);
   });
 }
@@ -53,7 +53,7 @@ void JNICALL JniPushClient::message(JNIEnv* env, jclass, jlong peer, jstring sen
   } catch (const std::exception&) {
     return;
   }
-  p->reports->push([state = p->state, event](Engine& engine) {
+  p->reports->push([state = p->state, event](Dispatcher& engine) {
     if (const auto s = state.lock()) s->subscribers.report_message(engine, s->reporter, event);
   });
 }

@@ -1,6 +1,6 @@
 #include "android/reports.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
 
 namespace zamrosa {
 
@@ -9,7 +9,7 @@ void ReportQueue::push(Report report) {
   reports_.push_back(std::move(report));
 }
 
-void ReportQueue::pump(Engine& engine) {
+void ReportQueue::pump(Dispatcher& engine) {
   std::vector<Report> taken;
   {
     const std::lock_guard lock(mutex_);

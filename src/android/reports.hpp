@@ -9,16 +9,16 @@
 
 namespace zamrosa {
 
-class Engine;
+class Dispatcher;
 
 class ReportQueue {
  public:
-  using Report = std::function<void(Engine&)>;
+  using Report = std::function<void(Dispatcher&)>;
   // Any thread.
   void push(Report report);
   // The main thread, before each frame: each report is posted to the
   // engine's input stage.
-  void pump(Engine& engine);
+  void pump(Dispatcher& engine);
   [[nodiscard]] std::size_t pending() const;
 
  private:

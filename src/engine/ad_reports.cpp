@@ -2,17 +2,15 @@
 
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
 
 namespace zamrosa {
 
 bool ad_reachable(const AdRecord& ad) { return !ad.disposed && ad.registered && ad.owner.valid(); }
 
-bool deliver_ad_event(Engine& engine, const AdRecord& ad, AdEvent event, std::string_view error) {
+bool deliver_ad_event(Dispatcher& engine, const AdRecord& ad, AdEvent event,
+                      std::string_view error) {
   if (!ad_reachable(ad)) return false;
-  static constexpr std::string_view kNames[] = {
-      "loaded callback",  "failed callback", "impression callback",
-      "clicked callback", "closed callback", "activity destroyed callback"};
   const AdCallbacks& c = ad.callbacks;
   std::function<void()> call;
   switch (event) {
@@ -36,7 +34,7 @@ bool deliver_ad_event(Engine& engine, const AdRecord& ad, AdEvent event, std::st
       break;
   }
   if (!call) return false;
-  engine.guarded(ad.owner.name(), kNames[static_cast<int>(event)], call);
+  engine.guarded_call(ad.owner.name(), ad_event_row(event).callback, call);
   return true;
 }
 

@@ -5,13 +5,12 @@
 
 #include <string_view>
 
+#include "engine/ad_events.hpp"
 #include "platform/ads.hpp"
 
 namespace zamrosa {
 
-class Engine;
-
-enum class AdEvent { loaded, failed, impression, clicked, closed, activity_destroyed };
+class Dispatcher;
 
 // The app's side of one ad: who it belongs to and what to call.
 struct AdRecord {
@@ -27,6 +26,7 @@ struct AdRecord {
 
 // Runs the callback for `event` under the engine's dispatcher, named after
 // the ad's object. Returns whether a callback ran.
-bool deliver_ad_event(Engine& engine, const AdRecord& ad, AdEvent event, std::string_view error);
+bool deliver_ad_event(Dispatcher& engine, const AdRecord& ad, AdEvent event,
+                      std::string_view error);
 
 }  // namespace zamrosa

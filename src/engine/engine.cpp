@@ -14,16 +14,14 @@ namespace {
 constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
-Engine::Engine(SceneLibrary& scenes, EngineServices services, EventSink* events,
-               bool deterministic_loads)
+Engine::Engine(SceneLibrary& scenes, EngineServices services, EventSink* events)
     : scenes_(scenes),
       system_(services.system, events),
       prefs_(services.prefs),
       ads_(services.ads, events),
       java_(services.java, events),
       push_(services.push),
-      events_(events),
-      deterministic_loads_(deterministic_loads) {
+      events_(events) {
   inputs_.reserve(16);
   inputs_now_.reserve(16);
   presses_.reserve(4);
@@ -49,9 +47,13 @@ void Engine::start() {
   switch_to(0, scenes_.prepare(0));
 }
 
-void Engine::post(std::function<void()> input) { inputs_.push_back(std::move(input)); }
+void Engine::post(std::function<void()> input) {
+  inputs_.push_back({{}, {}, nullptr, std::move(input)});
+}
 
-void Engine::post_press(std::function<void()> press) { presses_.push_back(std::move(press)); }
+void Engine::post_press(std::function<void()> press) {
+  presses_.push_back({{}, {}, nullptr, std::move(press)});
+}
 
 void Engine::run_frame(double now) {
   if (quitting_ || !scene_) return;
@@ -128,7 +130,7 @@ void Engine::stage_create() {
 
 void Engine::stage_input() {
   inputs_now_.swap(inputs_);
-  for (auto& input : inputs_now_) input();
+  for (auto& q : inputs_now_) run_input(q);
   inputs_now_.clear();
 }
 
@@ -136,7 +138,7 @@ void Engine::stage_presses() {
   // What a press changed is first seen by the per-frame calls of the next frame.
   late_calls_ran_ = true;
   presses_now_.swap(presses_);
-  for (auto& press : presses_now_) press();
+  for (auto& q : presses_now_) run_press(q);
   presses_now_.clear();
 }
 
@@ -302,9 +304,7 @@ void Engine::stage_end() {
     } catch (const SceneError& e) {
       report("scene", e.what());
     }
-  } else if (background_ && frame_ > background_->requested &&
-             (deterministic_loads_ ||
-              background_->ready.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+  } else if (background_ && frame_ > background_->requested) {
     const int index = background_->index;
     try {
       next.emplace(index, background_->ready.get());
@@ -436,6 +436,12 @@ void Engine::invoke(Behaviour& self, std::string_view handler, double seconds) {
 void Engine::start_task(Behaviour& self, std::string_view name, Task task) {
   Task::Handle h = task.release();
   if (!h) return;
+  // A task belongs to its behaviour's object: one started once that has
+  // ended runs no step.
+  if (!self.game_object().valid()) {
+    h.destroy();
+    return;
+  }
   // The first step runs now, inside the caller; an error in it ends the caller.
   // Reports made from within the step name the task.
   {
@@ -464,69 +470,6 @@ void Engine::draw_texture(Rect rect, TextureRef texture) {
 void Engine::quit() {
   system_.quit();
   throw QuitSignal{};
-}
-
-// --- inputs -----------------------------------------------------------------
-
-void Engine::click(const ObjectRef& button) {
-  Scene& s = *scene_;
-  if (!s.valid(button) || !s.active_in_hierarchy(button.index())) return;
-  const ObjectState& o = s.object_at(button.index());
-  if (!o.prepared->button) return;
-  for (const auto& binding : o.prepared->on_click) {
-    for (const auto slot : s.object_at(binding.object).behaviours) {
-      BehaviourState& b = s.behaviours()[slot];
-      if (!b.ended && &b.behaviour->class_info() == binding.cls) call_on(b, *binding.handler);
-    }
-  }
-  // Listeners may be added while clicking; run the ones there now.
-  const std::size_t count = o.listeners.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    auto listener = s.object_at(button.index()).listeners[i];
-    guarded("button", std::string_view(o.prepared->name), listener);
-  }
-}
-
-int Engine::call_handler(const ObjectRef& target, const ClassInfo* only, std::string_view handler) {
-  Scene& s = *scene_;
-  if (!s.valid(target)) return 0;
-  int called = 0;
-  for (const auto slot : s.object_at(target.index()).behaviours) {
-    BehaviourState& b = s.behaviours()[slot];
-    if (b.ended || (only != nullptr && &b.behaviour->class_info() != only)) continue;
-    if (const HandlerInfo* h = b.behaviour->class_info().find_handler(handler)) {
-      call_on(b, *h);
-      ++called;
-    }
-  }
-  return called;
-}
-
-void Engine::focus_changed(bool focus) {
-  Scene& s = *scene_;
-  for (const auto slot : s.focus()) {
-    BehaviourState& b = s.behaviours()[slot];
-    if (!b.created || !s.usable(b)) continue;
-    guarded(b.behaviour->class_info().name, "focus_changed",
-            [&] { b.behaviour->class_info().hooks.focus_changed(*b.behaviour, focus); });
-  }
-}
-
-void Engine::screen_changed() {
-  Scene& s = *scene_;
-  const ScreenSize was = screen_;
-  screen_ = system_.screen();
-  for (const auto slot : s.rect()) {
-    BehaviourState& b = s.behaviours()[slot];
-    if (!b.created || !s.usable(b)) continue;
-    // Rectangles are fractions of the screen: only a size that changes in
-    // pixels is a change.
-    const Rect r = s.object_at(b.object).prepared->rect;
-    if (r.w * static_cast<float>(was.width) == r.w * static_cast<float>(screen_.width) &&
-        r.h * static_cast<float>(was.height) == r.h * static_cast<float>(screen_.height))
-      continue;
-    run_hook(b, b.behaviour->class_info().hooks.rect_changed, "rect_changed");
-  }
 }
 
 // --- idling -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The runtime: one current scene, run frame by frame in a fixed order (see
 // docs/engine.md), with delayed calls, tasks, scene loads and the error
-// dispatcher. Hosts drive it with run_frame() and feed it inputs with post().
+// dispatcher. Hosts drive it with run_frame(), hand it inputs with deliver()
+// and ask it what lies on screen with the scene queries.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/dispatcher.hpp"
+#include "engine/engine_services.hpp"
 #include "engine/events.hpp"
+#include "engine/input.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/traced.hpp"
@@ -21,14 +25,6 @@
 #include "platform/system.hpp"
 
 namespace zamrosa {
-
-struct EngineServices {
-  System& system;
-  Prefs& prefs;
-  AdSdk& ads;
-  JavaBridge& java;
-  PushClient& push;
-};
 
 // The class and call that an error report names.
 struct CallName {
@@ -42,14 +38,12 @@ struct Draw {
   bool operator==(const Draw&) const = default;
 };
 
-class Engine final : public Runtime, private SceneListener {
+class Engine final : public Runtime, public Dispatcher, private SceneListener {
  public:
-  // `events` may be null. With `deterministic_loads` a background load takes
-  // over at the end of the frame after the one that asked for it (both
-  // hosts, so that a replay changes scene in the recorded frame); otherwise
-  // at the first frame boundary once it is ready.
-  Engine(SceneLibrary& scenes, EngineServices services, EventSink* events,
-         bool deterministic_loads);
+  // `events` may be null. A background load takes over at the end of the
+  // frame after the one that asked for it, so that a replay changes scene in
+  // the recorded frame.
+  Engine(SceneLibrary& scenes, EngineServices services, EventSink* events);
   ~Engine() override;
 
   // Opens scene index 0 as frame 0. Throws SceneError for a bad start scene.
@@ -60,14 +54,52 @@ class Engine final : public Runtime, private SceneListener {
   [[nodiscard]] std::uint64_t frame() const { return frame_; }
   [[nodiscard]] double now() const { return now_; }
 
-  // Queues an input (a key, focus, screen change, SDK callback or push
-  // event) for the input stage of the next frame.
-  void post(std::function<void()> input);
-  // Queues a press (a click, or a handler called as a bound button would be)
-  // for the press stage of the next frame, after the per-frame calls.
+  // Hands the engine an input: a press or a call for the press stage of the
+  // next frame, anything else for its input stage (a service report may be
+  // taken by the host's services at once, see HostInputs). A press or call
+  // naming its target is resolved now; TargetError when that finds nothing
+  // to act on.
+  void deliver(const Input& in);
+  // Who carries out the inputs that reach the host's services, and who hears
+  // each input as it takes effect (both may be null).
+  void set_host_inputs(HostInputs* host) { host_inputs_ = host; }
+  void observe_inputs(InputObserver* observer) { observer_ = observer; }
+  [[nodiscard]] HostInputs* host_inputs() const { return host_inputs_; }
+
+  // Queues a report of an outside service that is not an Input (an SDK or
+  // push callback from a report queue) for the input stage of the next frame.
+  void post(std::function<void()> input) override;
+  void guarded_call(std::string_view cls, std::string_view what,
+                    const std::function<void()>& call) override {
+    guarded(cls, what, call);
+  }
+  // Queues a press as a closure, for tests that act as a button would.
   void post_press(std::function<void()> press);
 
-  // Inputs, delivered from inside posted closures.
+  // Scene queries, for hosts (none of them reads the scene's tables).
+  struct Resolved {
+    ObjectRef object;
+    const ClassInfo* cls = nullptr;  // set for a bare @Class
+  };
+  // The object a target names in the current scene: active ones only unless
+  // `inactive_ok`. TargetError says why there is none.
+  [[nodiscard]] Resolved resolve(const Target& target, bool inactive_ok) const;
+  // The topmost active object under a point, in pixels of the screen as the
+  // app sees it, that shows anything (an empty holder is not there to be hit).
+  [[nodiscard]] std::optional<ObjectRef> object_at(float x, float y) const;
+  // Whether a click on `object` would reach a button: alive, active and
+  // carrying one.
+  [[nodiscard]] bool pressable(const ObjectRef& object) const;
+  // How a line names the pressable `button`: by its name when that finds
+  // it, else `@Class.field` or `@Class.field[i]` of the first active
+  // behaviour of a class that references it; none when nothing names it.
+  [[nodiscard]] std::optional<Target> button_name(const ObjectRef& button) const;
+  // The on-screen rectangle, in pixels, of the active object named `name`.
+  [[nodiscard]] std::optional<Rect> rect_of(std::string_view name) const;
+  // How many handlers `handler` a call on `resolved` would reach.
+  [[nodiscard]] int handlers_for(const Resolved& resolved, std::string_view handler) const;
+
+  // What the inputs do (tests call them from posted closures too).
   void click(const ObjectRef& button);
   // Calls `handler` on `only` or, when null, on every behaviour of the object
   // that has it. Returns how many handlers were called.
@@ -92,7 +124,6 @@ class Engine final : public Runtime, private SceneListener {
   [[nodiscard]] const std::string& picture_path(std::uint32_t id) const { return pictures_[id]; }
   // The id of a picture by its resolved path; `name` is how the trace names it.
   [[nodiscard]] std::uint32_t picture_id(const std::string& path, const std::string& name);
-  [[nodiscard]] EventSink* events() const { return events_; }
 
   // What the idle-aware loop asks: whether the next frame could change
   // anything, and if not, the app time at which something comes due.
@@ -213,7 +244,8 @@ class Engine final : public Runtime, private SceneListener {
   TracedJava java_;
   PushClient& push_;
   EventSink* events_;
-  bool deterministic_loads_;
+  HostInputs* host_inputs_ = nullptr;
+  InputObserver* observer_ = nullptr;
 
   std::unique_ptr<Scene> scene_;
   std::uint64_t frame_ = 0;
@@ -223,8 +255,18 @@ class Engine final : public Runtime, private SceneListener {
   // A delayed call or task step ran after this frame's per-frame calls.
   bool late_calls_ran_ = false;
 
-  std::vector<std::function<void()>> inputs_, inputs_now_;
-  std::vector<std::function<void()>> presses_, presses_now_;
+  // An input as data, with the object a press or call reaches and the
+  // class a bare @Class call is for; or a closure of a report queue.
+  struct Queued {
+    Input in;
+    ObjectRef object;
+    const ClassInfo* only = nullptr;
+    std::function<void()> closure;
+  };
+  void run_input(Queued& q);
+  void run_press(Queued& q);
+  std::vector<Queued> inputs_, inputs_now_;
+  std::vector<Queued> presses_, presses_now_;
   std::vector<Delayed> delayed_, due_now_;
   std::uint64_t delayed_seq_ = 0;
   std::vector<TaskEntry> tasks_;

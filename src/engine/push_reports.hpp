@@ -10,7 +10,7 @@
 
 namespace zamrosa {
 
-class Engine;
+class Dispatcher;
 
 class PushSubscribers {
  public:
@@ -24,8 +24,8 @@ class PushSubscribers {
   }
 
   // `reporter` is what the handlers are told reported the event.
-  void report_token(Engine& engine, const void* reporter, const TokenEvent& event) const;
-  void report_message(Engine& engine, const void* reporter, const MessageEvent& event) const;
+  void report_token(Dispatcher& engine, const void* reporter, const TokenEvent& event) const;
+  void report_message(Dispatcher& engine, const void* reporter, const MessageEvent& event) const;
 
   // The events subscribed to, in the order of the subscriptions.
   [[nodiscard]] const std::vector<std::string>& order() const { return order_; }

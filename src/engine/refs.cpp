@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene.hpp"
+#include "platform/behaviour.hpp"
 #include "platform/errors.hpp"
 #include "platform/runtime.hpp"
 
@@ -91,10 +92,10 @@ void ObjectList::set_active_checking(int from, int n, bool active) const {
   checked_lives_ = anchor->lives;
 }
 
-void ButtonRef::add_listener(std::function<void()> listener) const {
+void ButtonRef::add_listener(const Behaviour& owner, std::function<void()> listener) const {
   ObjectState& o = scene_of(object_).object(object_);
   if (!o.prepared->button) throw NullReferenceError("the object carries no button");
-  o.listeners.push_back(std::move(listener));
+  o.listeners.push_back({owner.game_object(), std::move(listener)});
 }
 
 }  // namespace zamrosa

@@ -17,6 +17,11 @@ class ClassRegistry {
   void add(std::span<const ClassInfo* const> classes);
   [[nodiscard]] const ClassInfo* find(std::string_view name) const;
   [[nodiscard]] std::size_t size() const { return classes_.size(); }
+  // Every class, in name order (for a message naming the closest one).
+  template <class Visit>
+  void each(const Visit& visit) const {
+    for (const auto& [name, info] : classes_) visit(*info);
+  }
 
  private:
   std::map<std::string, const ClassInfo*, std::less<>> classes_;

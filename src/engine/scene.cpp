@@ -97,38 +97,37 @@ Scene::Scene(Runtime& runtime, SceneListener& listener,
 
 Scene::~Scene() { give_back(anchor_); }
 
+namespace {
+// A field's value as the scene file gave it, handed out as the type the
+// field's member has; the reader made the value of the field's kind.
+class PreparedSource final : public FieldSource {
+ public:
+  PreparedSource(Scene& scene, const FieldValue& value) : scene_(scene), value_(value) {}
+  ObjectRef object() const override { return scene_.ref(std::get<std::uint32_t>(value_)); }
+  ObjectList list() const override {
+    std::vector<ObjectRef> items;
+    for (auto entry : std::get<std::vector<std::int32_t>>(value_))
+      items.push_back(entry < 0 ? ObjectRef{} : scene_.ref(static_cast<std::uint32_t>(entry)));
+    return ObjectList(std::move(items));
+  }
+  TextureRef texture() const override {
+    return TextureRef(
+        scene_.picture_id(static_cast<std::int32_t>(std::get<std::uint32_t>(value_))));
+  }
+  bool boolean() const override { return std::get<bool>(value_); }
+  int integer() const override { return std::get<int>(value_); }
+  std::string text() const override { return std::get<std::string>(value_); }
+
+ private:
+  Scene& scene_;
+  const FieldValue& value_;
+};
+}  // namespace
+
 void Scene::bind_fields(Behaviour& b, const PreparedBehaviour& pb) {
   for (const auto& pf : pb.fields) {
-    void* at = pf.field->address(b);
     if (std::holds_alternative<std::monostate>(pf.value)) continue;  // stays unassigned
-    switch (pf.field->kind) {
-      case FieldKind::object:
-        *static_cast<ObjectRef*>(at) = ref(std::get<std::uint32_t>(pf.value));
-        break;
-      case FieldKind::button:
-        *static_cast<ButtonRef*>(at) = ButtonRef(ref(std::get<std::uint32_t>(pf.value)));
-        break;
-      case FieldKind::object_list: {
-        std::vector<ObjectRef> items;
-        for (auto entry : std::get<std::vector<std::int32_t>>(pf.value))
-          items.push_back(entry < 0 ? ObjectRef{} : ref(static_cast<std::uint32_t>(entry)));
-        *static_cast<ObjectList*>(at) = ObjectList(std::move(items));
-        break;
-      }
-      case FieldKind::texture:
-        *static_cast<TextureRef*>(at) =
-            TextureRef(picture_id(static_cast<std::int32_t>(std::get<std::uint32_t>(pf.value))));
-        break;
-      case FieldKind::boolean:
-        *static_cast<bool*>(at) = std::get<bool>(pf.value);
-        break;
-      case FieldKind::integer:
-        *static_cast<int*>(at) = std::get<int>(pf.value);
-        break;
-      case FieldKind::text:
-        *static_cast<std::string*>(at) = std::get<std::string>(pf.value);
-        break;
-    }
+    pf.field->bind(b, PreparedSource(*this, pf.value));
   }
 }
 

@@ -24,7 +24,13 @@ struct ObjectState {
   const PreparedObject* prepared = nullptr;  // name, rect, picture, text, bindings
   std::vector<std::uint32_t> children;
   std::vector<std::uint32_t> behaviours;
-  std::vector<std::function<void()>> listeners;  // added at run time, after the bindings
+  // Added at run time, after the bindings; each belongs to the object of the
+  // behaviour that added it and does nothing once that object has ended.
+  struct Listener {
+    ObjectRef owner;
+    std::function<void()> call;
+  };
+  std::vector<Listener> listeners;
 };
 
 struct BehaviourState {
@@ -56,7 +62,6 @@ class Scene {
 
   [[nodiscard]] std::string_view name() const { return prepared_->name; }
   [[nodiscard]] int index() const { return index_; }
-  [[nodiscard]] const PreparedScene& prepared() const { return *prepared_; }
   [[nodiscard]] std::uint32_t picture_id(std::int32_t local) const {
     return picture_ids_[static_cast<std::size_t>(local)];
   }
@@ -106,13 +111,11 @@ class Scene {
   // Objects by name, active or not (for scripts and tests).
   [[nodiscard]] std::optional<ObjectRef> find_any(std::string_view name);
 
-  std::vector<BehaviourState>& behaviours() { return behaviours_; }
-  [[nodiscard]] const std::vector<BehaviourState>& behaviours() const { return behaviours_; }
   [[nodiscard]] bool usable(const BehaviourState& b) const {
     return !b.ended && active_in_hierarchy(b.object);
   }
 
-  // Indices into behaviours() of those that take each call, in scene order.
+  // Indices into the behaviours of those that take each call, in scene order.
   [[nodiscard]] std::span<const std::uint32_t> every_frame() const { return every_frame_; }
   [[nodiscard]] std::span<const std::uint32_t> gui() const { return gui_; }
   [[nodiscard]] std::span<const std::uint32_t> focus() const { return focus_; }
@@ -148,6 +151,11 @@ class Scene {
   [[nodiscard]] bool first_frame_due() const;
 
  private:
+  // The behaviours in scene order: the engine's, which runs them.
+  friend class Engine;
+  std::vector<BehaviourState>& behaviours() { return behaviours_; }
+  [[nodiscard]] const std::vector<BehaviourState>& behaviours() const { return behaviours_; }
+
   template <class F>
   void run_pending(std::vector<std::uint32_t>& pending, bool BehaviourState::*mark, F&& call);
   void bind_fields(Behaviour& b, const PreparedBehaviour& pb);

@@ -6,20 +6,6 @@
 
 namespace zamrosa {
 
-std::string trace_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\n')
-      out += "\\n";
-    else if (c == '\r')
-      out += "\\r";
-    else
-      out += c;
-  }
-  return out;
-}
-
 std::vector<std::string> TracePrinter::take_logs() {
   std::vector<std::string> out(std::make_move_iterator(logs_.begin()),
                                std::make_move_iterator(logs_.end()));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/events.hpp"
+#include "host/quoting.hpp"
 
 namespace zamrosa {
 
@@ -46,8 +47,5 @@ class TracePrinter final : public EventSink {
   std::string last_url_;
   bool quit_ = false;
 };
-
-// Writes line feeds and carriage returns as \n and \r.
-std::string trace_escape(std::string_view text);
 
 }  // namespace zamrosa

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "lessons/family.hpp"
+#include "lessons/selector.hpp"
 #include "platform/behaviour.hpp"
 
 namespace zamrosa {
@@ -57,12 +58,12 @@ struct SeriesClass {
   // Every page is shown in turn, and the menu and the lesson screen are
   // switched at the start and the end.
   static constexpr FieldNeed needs[] = {
-      {"pages", kSeries[Row].pages, true, "the lesson"},
+      {"pages", kSeries[Row].pages, true, "the lesson", true},
       {"menuPage"},
       {"thisPage"},
   };
   static constexpr PressNeed presses[] = {
-      {kSeries[Row].entry, "opens this lesson", {}, "ActivateButtons", "the selector"},
+      {kSeries[Row].entry, "opens this lesson", {}, &ActivateButtons_info, "the selector"},
       {"nextbutton", "turns its pages", "thisPage"},
   };
   // The row's constants reach its instance through the function that makes it.

@@ -18,7 +18,7 @@ constexpr std::string_view kChooserTitle = "Share your high score";
 std::string share_text() { return std::string(kAppTitle) + "\n\n" + app_page_link(); }
 
 void SHAREIT::before_first_frame() {
-  shareButton.add_listener([this] { ShareText(); });
+  shareButton.add_listener(*this, [this] { ShareText(); });
 }
 
 void SHAREIT::ShareText() {

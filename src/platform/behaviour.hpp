@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -30,10 +32,32 @@ struct HandlerInfo {
   void (*call)(Behaviour&);
 };
 
+// What a scene fills into a field, asked for by the field's own type: a
+// field's bind thunk calls the one getter its member's type needs.
+class FieldSource {
+ public:
+  [[nodiscard]] virtual ObjectRef object() const = 0;
+  [[nodiscard]] virtual ObjectList list() const = 0;
+  [[nodiscard]] virtual TextureRef texture() const = 0;
+  [[nodiscard]] virtual bool boolean() const = 0;
+  [[nodiscard]] virtual int integer() const = 0;
+  [[nodiscard]] virtual std::string text() const = 0;
+
+ protected:
+  ~FieldSource() = default;
+};
+
+// A field by name, with thunks that reach its member as its own type; all
+// of them are made by field<&C::member>.
 struct FieldInfo {
   std::string_view name;
-  FieldKind kind;
-  void* (*address)(Behaviour&);
+  FieldKind kind;  // what the scene file gives it
+  void (*bind)(Behaviour&, const FieldSource&) = nullptr;
+  // For a field that references objects (an object, a button, a list):
+  // entry `i` of it (0 but for a list; IndexError past a list's end), and
+  // how many entries it has. Null for the other kinds.
+  ObjectRef (*object_at)(Behaviour&, int) = nullptr;
+  int (*list_size)(Behaviour&) = nullptr;
 };
 
 // A field the class always uses, so that content leaving it unassigned is
@@ -44,7 +68,10 @@ struct FieldNeed {
   int entries = 0;               // for a list: the entries read (0: any number)
   bool exact = false;            // exactly `entries`, not at least
   std::string_view reader = {};  // who reads them, for messages ("the lesson")
+  bool pictured = false;         // each entry shows a picture (a page without one is blank)
 };
+
+struct ClassInfo;
 
 // A handler a button must call for the class to do its work (a lesson that
 // no button moves on never shows its later pages). The button sits inside
@@ -55,7 +82,7 @@ struct PressNeed {
   std::string_view handler;
   std::string_view what;  // what the press does, for messages ("opens this lesson")
   std::string_view inside_field = {};
-  std::string_view inside_class = {};
+  const ClassInfo* inside_class = nullptr;
   std::string_view inside_name = {};
 };
 
@@ -117,15 +144,38 @@ struct ClassInfo {
     return c;
   }
 
+  // A need that names no field or handler of the class does not compile
+  // in a constexpr description (nor run in another).
   [[nodiscard]] constexpr ClassInfo needing(std::span<const FieldNeed> used) const {
     ClassInfo c = *this;
     c.needs = used;
+    if (!c.unknown_need().empty()) throw std::logic_error("a need names no field of the class");
     return c;
   }
   [[nodiscard]] constexpr ClassInfo pressing(std::span<const PressNeed> awaited) const {
     ClassInfo c = *this;
     c.presses = awaited;
+    if (!c.unknown_need().empty())
+      throw std::logic_error("a press names no handler or field of the class");
     return c;
+  }
+  // The first name a need or press gives that the class does not declare
+  // (a field, a handler, the field a press is inside), or nothing.
+  [[nodiscard]] constexpr std::string_view unknown_need() const {
+    const auto has_field = [this](std::string_view n) {
+      for (const auto& f : fields)
+        if (f.name == n) return true;
+      return false;
+    };
+    for (const auto& need : needs)
+      if (!has_field(need.field)) return need.field;
+    for (const auto& press : presses) {
+      bool handled = false;
+      for (const auto& h : handlers) handled = handled || h.name == press.handler;
+      if (!handled) return press.handler;
+      if (!press.inside_field.empty() && !has_field(press.inside_field)) return press.inside_field;
+    }
+    return {};
   }
   [[nodiscard]] constexpr ClassInfo moving_on() const {
     ClassInfo c = *this;
@@ -225,12 +275,46 @@ constexpr HandlerInfo handler(std::string_view name) {
   return {name, [](Behaviour& b) { (static_cast<C&>(b).*Method)(); }};
 }
 
+namespace detail {
+// The value a source holds for a member of type T.
+template <class T>
+T take(const FieldSource& source) {
+  if constexpr (std::is_same_v<T, ObjectRef>)
+    return source.object();
+  else if constexpr (std::is_same_v<T, ButtonRef>)
+    return ButtonRef(source.object());
+  else if constexpr (std::is_same_v<T, ObjectList>)
+    return source.list();
+  else if constexpr (std::is_same_v<T, TextureRef>)
+    return source.texture();
+  else if constexpr (std::is_same_v<T, bool>)
+    return source.boolean();
+  else if constexpr (std::is_same_v<T, int>)
+    return source.integer();
+  else
+    return source.text();
+}
+}  // namespace detail
+
 template <auto Member>
 constexpr FieldInfo field(std::string_view name) {
   using M = detail::member_of<decltype(Member)>;
   using C = typename M::owner;
-  return {name, detail::kind_of<typename M::type>(),
-          [](Behaviour& b) -> void* { return &(static_cast<C&>(b).*Member); }};
+  using T = typename M::type;
+  FieldInfo f{name, detail::kind_of<T>(), [](Behaviour& b, const FieldSource& source) {
+                static_cast<C&>(b).*Member = detail::take<T>(source);
+              }};
+  if constexpr (std::is_same_v<T, ObjectRef>) {
+    f.object_at = [](Behaviour& b, int) { return static_cast<C&>(b).*Member; };
+    f.list_size = [](Behaviour&) { return 1; };
+  } else if constexpr (std::is_same_v<T, ButtonRef>) {
+    f.object_at = [](Behaviour& b, int) { return (static_cast<C&>(b).*Member).object(); };
+    f.list_size = [](Behaviour&) { return 1; };
+  } else if constexpr (std::is_same_v<T, ObjectList>) {
+    f.object_at = [](Behaviour& b, int i) { return (static_cast<C&>(b).*Member).at(i); };
+    f.list_size = [](Behaviour& b) { return (static_cast<C&>(b).*Member).size(); };
+  }
+  return f;
 }
 
 template <class C>

@@ -12,6 +12,7 @@ namespace zamrosa {
 
 class Scene;
 class ObjectRef;
+class Behaviour;
 
 namespace detail {
 // What a handle reads of an object without a call into the engine: one record
@@ -182,8 +183,9 @@ class ButtonRef {
  public:
   ButtonRef() = default;
   explicit ButtonRef(ObjectRef object) : object_(object) {}
-  // Runs the listener on every click, after the handlers bound in the scene.
-  void add_listener(std::function<void()> listener) const;
+  // Runs the listener on every click, after the handlers bound in the
+  // scene, for as long as `owner`'s object lives (its delayed calls' rule).
+  void add_listener(const Behaviour& owner, std::function<void()> listener) const;
   [[nodiscard]] const ObjectRef& object() const { return object_; }
 
  private:

@@ -25,30 +25,58 @@ LESSON_MENU = (0.15, 0.885)
 PORTRAIT = (405, 720)
 LANDSCAPE = (960, 540)
 
-# (file, tab, slot in the panel, lesson class, page), tabs and slots counted
-# from 0 as the selector lays them out.
-SHOTS = {
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import gen_scenes  # noqa: E402
+
+# (file, lesson class, page): two pages of each panel upright, one on its
+# side, and the pages whose pictures once misled ("pose-*").
+PAGES = {
     PORTRAIT: [
-        ("lesson-ball.png", 0, 0, "First", 2),
-        ("lesson-chair.png", 7, 0, "Eight", 2),
-        ("lesson-wall.png", 4, 2, "TwentyNine", 4),
-        ("lesson-series.png", 10, 2, "seerioksath", 1),
+        ("lesson-ball.png", "First", 2), ("lesson-ball-2.png", "TwentyThree", 1),
+        ("lesson-stick.png", "Second", 3), ("lesson-stick-2.png", "ThirtySix", 4),
+        ("lesson-ring.png", "Three", 2), ("lesson-ring-2.png", "TwentyTwo", 1),
+        ("lesson-mat.png", "ThirtyThree", 3), ("lesson-mat-2.png", "Four", 1),
+        ("lesson-wall.png", "TwentyNine", 4), ("lesson-wall-2.png", "Twelve", 3),
+        ("lesson-moves.png", "Fourteen", 1), ("lesson-moves-2.png", "ThirtyFour", 5),
+        ("lesson-clubs.png", "Seventh", 3), ("lesson-clubs-2.png", "TwentySix", 2),
+        ("lesson-chair.png", "Eight", 2), ("lesson-chair-2.png", "TwentyFour", 2),
+        ("lesson-table.png", "Ninth", 2), ("lesson-table-2.png", "ThirtyOne", 3),
+        ("lesson-rope.png", "Tenth", 3), ("lesson-rope-2.png", "TwentyOne", 4),
+        ("lesson-series.png", "seerioksath", 2), ("lesson-series-2.png", "tooliyeksath", 2),
+        ("pose-lying.png", "Four", 2), ("pose-bridge-weights.png", "warzishksath", 11),
+        ("lesson-last-page.png", "First", 3),
     ],
     LANDSCAPE: [
-        ("lesson-mat-landscape.png", 3, 3, "ThirtyThree", 3),
-        ("lesson-rope-landscape.png", 9, 2, "TwentyOne", 5),
-        ("lesson-weights-landscape.png", 10, 4, "warzishksath", 8),
+        ("lesson-ball-landscape.png", "Eighteen", 3),
+        ("lesson-stick-landscape.png", "TwentyFive", 2),
+        ("lesson-ring-landscape.png", "ThirtyNine", 2),
+        ("lesson-mat-landscape.png", "ThirtyThree", 3),
+        ("lesson-wall-landscape.png", "ThirtyTwo", 3),
+        ("lesson-moves-landscape.png", "TwentySeven", 1),
+        ("lesson-clubs-landscape.png", "ThirtyFive", 2),
+        ("lesson-chair-landscape.png", "Seventeen", 2),
+        ("lesson-table-landscape.png", "Thirty", 2),
+        ("lesson-rope-landscape.png", "TwentyOne", 5),
+        ("lesson-weights-landscape.png", "warzishksath", 8),
     ],
 }
 
 
+def place_of(cls):
+    """The tab and the slot of a lesson, counted from 0, as the selector
+    lays them out."""
+    lesson = next(m for m in gen_scenes.lesson_index() if m["cls"] == cls)
+    return lesson["panel"], lesson["slot"]
+
+
 def tab(p):
-    width = (0.92 - 3 * 0.012) / 4
-    return (0.04 + (p % 4) * (width + 0.012) + width / 2, 0.16 + (p // 4) * 0.062 + 0.025)
+    r = gen_scenes.TAB_GRID[p]
+    return (r[0] + r[2] / 2, r[1] + r[3] / 2)
 
 
 def slot(s):
-    return (0.5, 0.415 + s * 0.077 + 0.0325)
+    r = gen_scenes.OPEN_ROWS[s]
+    return (r[0] + r[2] / 2, r[1] + r[3] / 2)
 
 
 def click_and_settle(app, point, pattern):
@@ -99,14 +127,15 @@ def main():
         click_and_settle(app, MENU_START, r"active Second panel on")
         app.click(*MENU_LESSONS)
         app.wait_line(r"scene level1 2")
-        for size, shots in SHOTS.items():
+        for size, shots in PAGES.items():
             resize(app, size)
-            for name, panel, place, cls, page in shots:
+            for name, cls, page in shots:
+                panel, place = place_of(cls)
                 click_and_settle(app, tab(panel), rf"active Panel {panel + 1} on")
                 click_and_settle(app, slot(place), rf"active {cls} lesson on")
                 for k in range(2, page + 1):
                     click_and_settle(app, LESSON_NEXT, rf"active {cls} page {k} on")
-                app.wait_screen({(0.05, 0.12): "#ffffff"}, save=os.path.join(args.shots, name))
+                app.wait_screen({(0.05, 0.15): "#ffffff"}, save=os.path.join(args.shots, name))
                 click_and_settle(app, LESSON_MENU, rf"active {cls} lesson off")
     except Failed as e:
         app.screenshot(os.path.join(args.shots, "failed.png"))

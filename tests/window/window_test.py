@@ -54,9 +54,10 @@ WELCOME_CLOSE = (0.5, 0.575)
 MENU_START = (0.5, 0.46)
 MENU_SHARE = (0.705, 0.6475)
 MENU_LESSONS = (0.5, 0.345)
-TAB_BALL = (0.15, 0.185)
-TAB_STICK = (0.3835, 0.185)
-FIRST_SLOT = (0.5, 0.4475)  # Ball: "Open First"; Stick: "Open Second", under its lock
+TAB_BALL = (0.15, 0.235)
+TAB_STICK = (0.3835, 0.235)
+FIRST_SLOT = (0.5, 0.47)  # Ball: "Open First"
+STICK_LOCKED = (0.5, 0.68)  # Stick: "Open Second", under its lock, after the open lessons
 LESSON_NEXT = (0.74, 0.7975)
 SHEET_COPY = (0.27, 0.90)
 
@@ -133,14 +134,14 @@ def session(args):
         # The lessons.
         app.click(*MENU_LESSONS)
         lessons = app.wait_line(r"scene level1 2")
-        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.17): TAB, BANNER_AT: BANNER},
+        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.22): TAB, BANNER_AT: BANNER},
                         save=shot("lessons.png"))
 
         # A locked lesson stays shut: its lock takes the click.
         app.click(*TAB_STICK)
         stick = app.wait_line(r"active Panel 2 on", lessons)
         settle(app, stick - 1, shots)
-        app.click(*FIRST_SLOT)
+        app.click(*STICK_LOCKED)
         app.click(*TAB_BALL)
         ball = app.wait_line(r"active (Panel 1|Second lesson) on", stick)
         check(app.lines()[ball].endswith("Panel 1 on"), "the locked lesson opened")
@@ -149,7 +150,7 @@ def session(args):
         # The first lesson, page by page to its end.
         app.click(*FIRST_SLOT)
         app.wait_line(r"active First lesson on", ball)
-        app.wait_screen({(0.05, 0.12): WHITE, (0.53, 0.77): GREEN, BANNER_AT: BANNER},
+        app.wait_screen({(0.05, 0.15): WHITE, (0.53, 0.77): GREEN, BANNER_AT: BANNER},
                         save=shot("lesson-page.png"))
         for page in (2, 3):
             mark = app.line_count() - 1
@@ -312,7 +313,13 @@ def recorded_frames(lines, pattern):
     found = []
     for line in lines:
         words = line.split()
-        if not words or words[0] in ("#", "host", "also") or line.startswith("#"):
+        if not words or words[0] in ("#", "host") or line.startswith("#"):
+            continue
+        if words[0] == "also":
+            # In the frame of the input line before it (a loaded machine
+            # puts two inputs into one frame).
+            if re.fullmatch(pattern, line.removeprefix("also ")):
+                found.append(frame - 1)
             continue
         if words[0] == "frames":
             frame += int(words[1])
@@ -420,14 +427,14 @@ def record(args):
         # The selector, a locked lesson that stays shut, the first lesson to its end.
         app.click(*MENU_LESSONS)
         lessons = app.wait_line(r"scene level1 2")
-        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.17): TAB})
+        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.22): TAB})
         # With an interstitial loaded, the tab's request shows it; it is closed by its button.
         app.wait_line(r"log Interstitial ad loaded\.", lessons)
         app.click(*TAB_STICK)
         stick = app.wait_line(r"active Panel 2 on", lessons)
         app.wait_line(r"ad interstitial show", stick)
         settle(app, stick - 1)
-        app.click(*FIRST_SLOT)
+        app.click(*STICK_LOCKED)
         app.click(*TAB_BALL)
         ball = app.wait_line(r"active (Panel 1|Second lesson) on", stick)
         check(app.lines()[ball].endswith("Panel 1 on"), "the locked lesson opened")
@@ -455,10 +462,14 @@ def record(args):
         for expected in (r"push token x{36}[0-9a-f]{4}", r"share choose", r"push message Alice",
                          r"(also )?ad interstitial #\d+ closed", r"screen 480 640",
                          r"ad banner #\d+ loaded", r"focus off", r"focus on"):
-            check(any(re.fullmatch(expected, line) for line in inputs),
+            # Any of them may share the frame of the input before it ("also LINE").
+            check(any(re.fullmatch(r"(also )?" + expected, line) for line in inputs),
                   f"no recorded line {expected!r} in {inputs}")
         # Only the presses that reached a button: the canvas and the lock took theirs.
-        presses = [line for line in inputs if line.startswith("press")]
+        # A press that came in the frame of the input before it is written
+        # "also press ..." (on a loaded machine, with an ad event): the same press.
+        presses = [line.removeprefix("also ") for line in inputs
+                   if line.removeprefix("also ").startswith("press")]
         check(presses == ["press Close", "press Share", "press Start", "press Lessons",
                           'press "Tab 2"', 'press "Tab 1"', 'press "Open First"'] + ["press Next"] * 3,
               f"recorded presses: {presses}")
@@ -536,7 +547,7 @@ def paints(args):
         settle(app, mark)
         app.click(*MENU_LESSONS)
         lessons = app.wait_line(r"scene level1 2")
-        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.17): TAB})
+        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.22): TAB})
         before = len(paint_kinds(log))
 
         app.click(*TAB_STICK)
@@ -545,7 +556,7 @@ def paints(args):
         veil = app.wait_line(r"gui \S+ 0 0 \d+ \d+", request)
         end = app.wait_line(r"gui", veil)
         # The page under the veil, on screen again once it is gone.
-        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.17): TAB})
+        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.22): TAB})
         kinds = paint_kinds(log)[before:]
         check("drawn" in kinds, f"the switched panel was never drawn: {kinds}")
         # The veil falls 61 frames after the press that raised it, with

@@ -13,12 +13,13 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options, ClassRegistry classes
       prefs_(open_prefs(options.prefs, &trace_,
                         [this](std::string_view line) { trace_.event("log", line); })),
       services_(options.services != nullptr ? options.services : &desktop_.services),
-      engine_(library_, engine_services(system_, prefs_, *services_), &trace_, true),
+      engine_(library_, engine_services(system_, prefs_, *services_), &trace_),
       fps_(options.fps),
       idle_(options.idle) {
   library_.prepare_all();
   for (const auto& pref : options.preset_prefs) prefs_.preset(pref);
   trace_.attach(&engine_);
+  engine_.set_host_inputs(this);
   // Skipped frames still count in the trace, so that an idle run's trace
   // reads like a continuous one's.
   if (idle_) trace_.number_by([this] { return tick_base_ + (engine_.frame() - frame_base_); });
@@ -43,6 +44,15 @@ void HeadlessHost::run_frame() {
 
 void HeadlessHost::run_frames(int count) {
   for (int i = 0; i < count && !engine_.quitting(); ++i) run_frame();
+}
+
+std::optional<Input> HeadlessHost::apply(Engine& engine, const Input& in) {
+  if (auto took = system_.apply(in)) return took;
+  if (std::holds_alternative<input::Share>(in)) {
+    services_->close_sheet();
+    return in;
+  }
+  return services_->apply(engine, in);
 }
 
 int HeadlessHost::frames_for(double seconds) const {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,7 @@ struct HeadlessOptions {
   HostServices* services = nullptr;
 };
 
-class HeadlessHost {
+class HeadlessHost final : private HostInputs {
  public:
   // Reads the scene list and checks every scene file (SceneError when one is
   // bad), then opens scene index 0 as frame 0. `trace` may be null.
@@ -82,6 +81,11 @@ class HeadlessHost {
   [[nodiscard]] std::uint64_t ticks() const { return tick_; }
 
  private:
+  // HostInputs: the keys and screen are the system's; the sheet and the
+  // service reports the services'.
+  bool arrive(Engine& engine, const Input& in) override { return services_->arrive(engine, in); }
+  std::optional<Input> apply(Engine& engine, const Input& in) override;
+
   ClassRegistry classes_;
   TracePrinter trace_;
   SceneLibrary library_;

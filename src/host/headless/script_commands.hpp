@@ -2,24 +2,12 @@
 // and checked once by the reader, so that the runner never parses text.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <variant>
 
-#include "engine/ad_reports.hpp"
-#include "platform/system.hpp"
+#include "engine/input.hpp"
 
 namespace zamrosa {
-
-// NAME, @Class, @Class.field or @Class.field[i].
-struct Target {
-  std::string name;  // an object name, or the class after '@'
-  bool by_class = false;
-  std::string field;
-  std::optional<int> index;
-  friend bool operator==(const Target&, const Target&) = default;
-};
 
 // Each command compares whole, so that what a line reads as can be checked.
 namespace commands {
@@ -36,59 +24,17 @@ struct Seconds {
 
 // Input lines: each delivers one input and runs one frame, together with the
 // `also` lines right after it.
-struct Press {
-  Target target;
-  friend bool operator==(const Press&, const Press&) = default;
-};
-struct Call {
-  Target target;
-  std::string handler;
-  friend bool operator==(const Call&, const Call&) = default;
-};
-struct Focus {
-  bool on = false;
-  friend bool operator==(const Focus&, const Focus&) = default;
-};
-struct BackKey {
-  bool down = false;
-  friend bool operator==(const BackKey&, const BackKey&) = default;
-};
-struct Screen {
-  ScreenSize size;
-  friend bool operator==(const Screen& a, const Screen& b) {
-    return a.size.width == b.size.width && a.size.height == b.size.height;
-  }
-};
-// `ad KIND EVENT [TEXT]`: to the ad of that kind the event concerns.
-struct Ad {
-  bool banner = false;
-  AdEvent event = AdEvent::loaded;
-  std::string error;  // for `failed`
-  friend bool operator==(const Ad&, const Ad&) = default;
-};
-// `ad KIND #N EVENT [TEXT]`: to the N-th ad the app made.
-struct NumberedAd {
-  bool banner = false;
-  std::uint32_t number = 0;
-  std::string number_word;  // "#N" as the line wrote it, for messages
-  AdEvent event = AdEvent::loaded;
-  std::string error;
-  friend bool operator==(const NumberedAd&, const NumberedAd&) = default;
-};
-struct Share {
-  bool choose = false;
-  friend bool operator==(const Share&, const Share&) = default;
-};
-struct PushToken {
-  std::string token;
-  friend bool operator==(const PushToken&, const PushToken&) = default;
-};
-struct PushMessage {
-  std::string sender;
-  friend bool operator==(const PushMessage&, const PushMessage&) = default;
-};
-using Input = std::variant<Press, Call, Focus, BackKey, Screen, Ad, NumberedAd, Share, PushToken,
-                           PushMessage>;
+using input::Ad;
+using input::BackKey;
+using input::Call;
+using input::Focus;
+using input::NumberedAd;
+using input::Press;
+using input::PushMessage;
+using input::PushToken;
+using input::Screen;
+using input::Share;
+using Input = zamrosa::Input;
 
 // `java fail NAME`: runs no frame.
 struct JavaFail {

@@ -2,8 +2,10 @@
 // keys held and the platform flags, as a desktop knows them.
 #pragma once
 
+#include <optional>
 #include <set>
 
+#include "engine/input.hpp"
 #include "platform/system.hpp"
 
 namespace zamrosa {
@@ -21,6 +23,20 @@ class DesktopSystem : public System {
   [[nodiscard]] bool is_android() const override { return android_; }
   [[nodiscard]] bool key_held(int key_code) const override { return held_.contains(key_code); }
   [[nodiscard]] bool in_editor() const override { return editor_; }
+
+  // Carries out a back key or a screen size in the input stage; nothing for
+  // another kind of input.
+  std::optional<Input> apply(const Input& in) {
+    if (const auto* key = std::get_if<input::BackKey>(&in)) {
+      set_key(kEscapeKey, key->down);
+      return in;
+    }
+    if (const auto* screen = std::get_if<input::Screen>(&in)) {
+      set_screen(screen->size);
+      return in;
+    }
+    return std::nullopt;
+  }
 
   void set_screen(ScreenSize screen) { screen_ = screen; }
   void set_key(int key_code, bool down) {

@@ -169,8 +169,22 @@ void JvmServices::close_sheet() {
   throw_pending(e);
 }
 
-void JvmServices::ad_event(Engine& engine, bool banner, AdEvent event, std::string_view error) {
+bool JvmServices::arrive(Dispatcher& engine, const Input& in) {
   (void)engine;  // the report comes back through the queue, pumped before the frame
+  if (const auto* ad = std::get_if<input::Ad>(&in))
+    ad_event(ad->banner, ad->event, ad->error);
+  else if (const auto* numbered = std::get_if<input::NumberedAd>(&in))
+    ad_event_to(numbered->number, numbered->event, numbered->error);
+  else if (const auto* token = std::get_if<input::PushToken>(&in))
+    push_token({token->token});
+  else if (const auto* message = std::get_if<input::PushMessage>(&in))
+    push_message({message->sender, {}});
+  else
+    return false;
+  return true;
+}
+
+void JvmServices::ad_event(bool banner, AdEvent event, std::string_view error) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   call_on(network_.get(), "fire", "(ZLjava/lang/String;Ljava/lang/String;)V",
@@ -178,9 +192,7 @@ void JvmServices::ad_event(Engine& engine, bool banner, AdEvent event, std::stri
           new_text(e, error));
 }
 
-void JvmServices::ad_event_to(Engine& engine, std::uint32_t number, AdEvent event,
-                              std::string_view error) {
-  (void)engine;
+void JvmServices::ad_event_to(std::uint32_t number, AdEvent event, std::string_view error) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   call_on(network_.get(), "fireAt", "(ILjava/lang/String;Ljava/lang/String;)V",
@@ -188,15 +200,13 @@ void JvmServices::ad_event_to(Engine& engine, std::uint32_t number, AdEvent even
           new_text(e, error));
 }
 
-void JvmServices::push_token(Engine& engine, const TokenEvent& event) {
-  (void)engine;
+void JvmServices::push_token(const TokenEvent& event) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   call_on(service_.get(), "token", "(Ljava/lang/String;)V", new_text(e, event.token));
 }
 
-void JvmServices::push_message(Engine& engine, const MessageEvent& event) {
-  (void)engine;
+void JvmServices::push_message(const MessageEvent& event) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   call_on(service_.get(), "message", "(Ljava/lang/String;Ljava/lang/String;)V",

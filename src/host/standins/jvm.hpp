@@ -46,21 +46,18 @@ class JvmServices final : public HostServices {
 
   void fail_next(const std::string& name) override;
   void close_sheet() override;
-  void ad_event(Engine& engine, bool banner, AdEvent event, std::string_view error) override;
-  void ad_event_to(Engine& engine, std::uint32_t number, AdEvent event,
-                   std::string_view error) override;
+  // Ad and push reports go to the Java stand-ins at once; they come back
+  // through the report queue, pumped before the next frame.
+  bool arrive(Dispatcher& engine, const Input& in) override;
+  std::optional<Input> apply(Dispatcher&, const Input&) override { return std::nullopt; }
   [[nodiscard]] std::uint32_t ads_made() const override { return ads_->made(); }
   [[nodiscard]] std::optional<bool> ad_is_banner(std::uint32_t number) const override {
     return ads_->is_banner({number});
   }
-  void push_token(Engine& engine, const TokenEvent& event) override;
-  void push_message(Engine& engine, const MessageEvent& event) override;
-  void before_frame(Engine& engine) override { reports_.pump(engine); }
+  void before_frame(Dispatcher& engine) override { reports_.pump(engine); }
   void after_frame() override { bridge_->release_handles(); }
 
   JniJavaBridge& bridge() { return *bridge_; }
-  JniAdSdk& jni_ads() { return *ads_; }
-  JniPushClient& jni_push() { return *push_; }
   ReportQueue& reports() { return reports_; }
   JavaVM* vm() const { return vm_; }
   // The stand-ins the tests drive.
@@ -69,6 +66,10 @@ class JvmServices final : public HostServices {
   jclass standin_class(const char* name) const;
 
  private:
+  void ad_event(bool banner, AdEvent event, std::string_view error);
+  void ad_event_to(std::uint32_t number, AdEvent event, std::string_view error);
+  void push_token(const TokenEvent& event);
+  void push_message(const MessageEvent& event);
   void call_static(const char* cls, const char* method, const char* signature, ...);
   // Calls a void method of a stand-in object by name and signature.
   void call_on(jobject target, const char* method, const char* signature, ...);

@@ -11,7 +11,7 @@
 
 namespace zamrosa {
 
-class Engine;
+class Dispatcher;
 
 class DesktopPushClient final : public PushClient {
  public:
@@ -22,10 +22,10 @@ class DesktopPushClient final : public PushClient {
 
   // Each subscribed handler is called in subscription order; an error in one
   // is reported and the next still runs.
-  void report_token(Engine& engine, const TokenEvent& event) {
+  void report_token(Dispatcher& engine, const TokenEvent& event) {
     subscribers_.report_token(engine, this, event);
   }
-  void report_message(Engine& engine, const MessageEvent& event) {
+  void report_message(Dispatcher& engine, const MessageEvent& event) {
     subscribers_.report_message(engine, this, event);
   }
 

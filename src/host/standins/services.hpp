@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ad_reports.hpp"
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
+#include "engine/engine_services.hpp"
+#include "engine/input.hpp"
 #include "engine/prefs_store.hpp"
 #include "host/standins/desktop_java.hpp"
 #include "host/standins/push_client.hpp"
@@ -30,21 +31,24 @@ class HostServices {
   virtual void fail_next(const std::string& name) = 0;
   // The user closed the share sheet.
   virtual void close_sheet() = 0;
-  // Each of these reaches the app in the input stage of the next frame.
-  virtual void ad_event(Engine& engine, bool banner, AdEvent event, std::string_view error) = 0;
-  // The same for the ad the app made `number`-th (from 1), as a recording
-  // names it.
-  virtual void ad_event_to(Engine& engine, std::uint32_t number, AdEvent event,
-                           std::string_view error) = 0;
+  // A service report as Engine::deliver() hands it over (ad, push): true
+  // when taken now, to come back through the services' own report queue;
+  // false to have it queued for the next input stage and apply()'d there.
+  virtual bool arrive(Dispatcher& engine, const Input& in) {
+    (void)engine;
+    (void)in;
+    return false;
+  }
+  // In the input stage: hands a service report to the ad or the handlers it
+  // concerns. Returns it as it took effect (an ad event numbered by the ad
+  // it went to), or nothing when it reached nobody.
+  virtual std::optional<Input> apply(Dispatcher& engine, const Input& in) = 0;
   // How many ads the app has made, and whether ad `number` is a banner (none
   // once it has ended and been forgotten).
   [[nodiscard]] virtual std::uint32_t ads_made() const = 0;
   [[nodiscard]] virtual std::optional<bool> ad_is_banner(std::uint32_t number) const = 0;
-  virtual void push_token(Engine& engine, const TokenEvent& event) = 0;
-  virtual void push_message(Engine& engine, const MessageEvent& event) = 0;
-
   // Called by the host just before and just after each frame it runs.
-  virtual void before_frame(Engine& engine) { (void)engine; }
+  virtual void before_frame(Dispatcher& engine) { (void)engine; }
   virtual void after_frame() {}
 };
 
@@ -60,28 +64,12 @@ class DesktopServices final : public HostServices {
   void close_sheet() override { java_.close_sheet(); }
   // The share's Java handles live for one step.
   void after_frame() override { java_.end_step(); }
-  void ad_event(Engine& engine, bool banner, AdEvent event, std::string_view error) override {
-    engine.post([this, &engine, banner, event, text = std::string(error)] {
-      ads_.deliver(engine, banner, event, text);
-    });
-  }
-  void ad_event_to(Engine& engine, std::uint32_t number, AdEvent event,
-                   std::string_view error) override {
-    engine.post([this, &engine, number, event, text = std::string(error)] {
-      ads_.deliver_to(engine, {number}, event, text);
-    });
-  }
+  std::optional<Input> apply(Dispatcher& engine, const Input& in) override;
   [[nodiscard]] std::uint32_t ads_made() const override { return ads_.made(); }
   [[nodiscard]] std::optional<bool> ad_is_banner(std::uint32_t number) const override {
     const TestAd* ad = ads_.lookup({number});
     if (ad == nullptr) return std::nullopt;
     return ad->banner;
-  }
-  void push_token(Engine& engine, const TokenEvent& event) override {
-    engine.post([this, &engine, event] { push_.report_token(engine, event); });
-  }
-  void push_message(Engine& engine, const MessageEvent& event) override {
-    engine.post([this, &engine, event] { push_.report_message(engine, event); });
   }
 
  private:

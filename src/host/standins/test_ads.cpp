@@ -3,28 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/engine.hpp"
+#include "engine/dispatcher.hpp"
 
 namespace zamrosa {
-namespace {
-constexpr std::pair<AdEvent, std::string_view> kEventWords[] = {
-    {AdEvent::loaded, "loaded"},         {AdEvent::failed, "failed"},
-    {AdEvent::impression, "impression"}, {AdEvent::clicked, "clicked"},
-    {AdEvent::closed, "closed"},         {AdEvent::activity_destroyed, "destroyed"}};
-}  // namespace
-
-std::string_view ad_event_word(AdEvent event) {
-  for (const auto& [e, word] : kEventWords)
-    if (e == event) return word;
-  return {};
-}
-
-std::optional<AdEvent> ad_event_from_word(std::string_view word) {
-  for (const auto& [e, w] : kEventWords)
-    if (w == word) return e;
-  return std::nullopt;
-}
-
 TestAd* TestAdNetwork::find(AdHandle ad) {
   // In the order made; ads that have ended are gone from the list.
   const auto it =
@@ -120,12 +101,13 @@ const TestAd* TestAdNetwork::recipient(bool banner, AdEvent event) const {
   return display_event && newest_shown(banner) ? newest_shown(banner) : newest(banner);
 }
 
-bool TestAdNetwork::deliver(Engine& engine, bool banner, AdEvent event, std::string_view error) {
+bool TestAdNetwork::deliver(Dispatcher& engine, bool banner, AdEvent event,
+                            std::string_view error) {
   const TestAd* ad = recipient(banner, event);
   return ad != nullptr && deliver_to(engine, ad->handle, event, error);
 }
 
-bool TestAdNetwork::deliver_to(Engine& engine, AdHandle handle, AdEvent event,
+bool TestAdNetwork::deliver_to(Dispatcher& engine, AdHandle handle, AdEvent event,
                                std::string_view error) {
   TestAd* ad = find(handle);
   if (ad == nullptr || !ad_reachable(*ad)) return false;

@@ -12,11 +12,7 @@
 
 namespace zamrosa {
 
-class Engine;
-
-// The word a script line gives each event ("destroyed" for the activity).
-std::string_view ad_event_word(AdEvent event);
-std::optional<AdEvent> ad_event_from_word(std::string_view word);
+class Dispatcher;
 
 struct TestAd : AdRecord {
   AdHandle handle;
@@ -48,11 +44,11 @@ class TestAdNetwork final : public AdSdk {
   // may be loading), or the newest when none is. Events of a disposed ad, of
   // an ad not registered with an object, or of an ad whose object has ended
   // are dropped. Returns whether a callback ran.
-  bool deliver(Engine& engine, bool banner, AdEvent event, std::string_view error = {});
+  bool deliver(Dispatcher& engine, bool banner, AdEvent event, std::string_view error = {});
   // The ad that deliver() would hand `event` to, or null.
   [[nodiscard]] const TestAd* recipient(bool banner, AdEvent event) const;
   // The same, to one given ad.
-  bool deliver_to(Engine& engine, AdHandle handle, AdEvent event, std::string_view error = {});
+  bool deliver_to(Dispatcher& engine, AdHandle handle, AdEvent event, std::string_view error = {});
 
   [[nodiscard]] const TestAd* newest(bool banner) const;
   // The newest ad of the kind that is on screen and not disposed, or null.
@@ -66,7 +62,6 @@ class TestAdNetwork final : public AdSdk {
   // Ad `handle`, or null once it has ended and been released.
   [[nodiscard]] const TestAd* lookup(AdHandle handle) const;
   [[nodiscard]] bool started() const { return started_; }
-  [[nodiscard]] const std::string& url_prefix() const { return url_prefix_; }
 
  private:
   TestAd* find(AdHandle ad);

@@ -1,11 +1,17 @@
 #include "host/tools/check.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/scene_file.hpp"
 #include "host/tools/picture_scan.hpp"
+#include "host/tools/source_place.hpp"
 
 namespace zamrosa {
 namespace {
@@ -35,6 +41,7 @@ class Checker {
         for (std::size_t b = 0; b < object.behaviours.size(); ++b) check_behaviour(i, b);
       check_on_screen(i);
       check_caption(i);
+      check_caption_covered(i);
     }
     check_pictures();
     check_scene_whole();
@@ -43,7 +50,9 @@ class Checker {
 
  private:
   void line(const std::string& place, const std::string& problem, bool warning) {
-    out_ << scene_.file << ": " << place << ": " << (warning ? "warning: " : "") << problem << '\n';
+    out_ << with_line_column(scene_.file + ": " + place + ": " + (warning ? "warning: " : "") +
+                             problem)
+         << '\n';
     ++(warning ? counts_.warnings : counts_.errors);
   }
   [[nodiscard]] std::string object_place(std::uint32_t object) const {
@@ -53,11 +62,12 @@ class Checker {
   void object_finding(std::uint32_t object, const std::string& problem, bool warning = false) {
     line(object_place(object), problem, warning);
   }
-  void finding(std::uint32_t object, std::size_t behaviour, const std::string& problem) {
+  void finding(std::uint32_t object, std::size_t behaviour, const std::string& problem,
+               bool warning = false) {
     const auto& o = scene_.objects[object];
     line(object_place(object) + ", behaviours[" + std::to_string(behaviour) + "] (" +
              std::string(o.behaviours[behaviour].cls->name) + ")",
-         problem, false);
+         problem, warning);
   }
 
   static const FieldValue* value(const PreparedBehaviour& b, std::string_view field) {
@@ -101,7 +111,40 @@ class Checker {
         return finding(object, behaviour,
                        name + "[" + std::to_string(k) + "] repeats \"" +
                            scene_.objects[static_cast<std::size_t>(entry)].name + "\"");
+      if (need.pictured && !pictured(static_cast<std::uint32_t>(entry)))
+        finding(object, behaviour,
+                name + "[" + std::to_string(k) + "] (\"" +
+                    scene_.objects[static_cast<std::size_t>(entry)].name +
+                    "\") shows no picture: " + reader + " shows a blank card there");
     }
+    check_longer(object, behaviour, need, *list);
+  }
+
+  // Entries past those an "at least" list's class reads are never used: a
+  // panel never shown, an overlay never taken off.
+  void check_longer(std::uint32_t object, std::size_t behaviour, const FieldNeed& need,
+                    const std::vector<std::int32_t>& list) {
+    const auto count = static_cast<std::size_t>(need.entries);
+    if (need.exact || list.size() <= count) return;
+    const auto first_unread = list[count];
+    const std::string reader =
+        need.reader.empty() ? std::string(scene_.objects[object].behaviours[behaviour].cls->name)
+                            : std::string(need.reader);
+    finding(object, behaviour,
+            "field \"" + std::string(need.field) + "\" holds " + std::to_string(list.size()) +
+                " entries; " + reader + " reads only the first " + std::to_string(count) +
+                (first_unread >= 0
+                     ? ", so \"" + scene_.objects[static_cast<std::size_t>(first_unread)].name +
+                           "\" is never used"
+                     : ""),
+            true);
+  }
+
+  // Whether `object` or something inside it shows a picture.
+  [[nodiscard]] bool pictured(std::uint32_t object) const {
+    for (std::uint32_t i = object; i < scene_.objects.size(); ++i)
+      if (inside(i, object, false) && scene_.objects[i].picture >= 0) return true;
+    return false;
   }
 
   // Whether `object` is `holder` or inside it; with `shown`, also whether
@@ -117,10 +160,10 @@ class Checker {
   }
 
   // The first object carrying `cls`, if any.
-  std::optional<std::uint32_t> carrier(std::string_view cls) const {
+  std::optional<std::uint32_t> carrier(const ClassInfo* cls) const {
     for (std::uint32_t i = 0; i < scene_.objects.size(); ++i)
       for (const auto& b : scene_.objects[i].behaviours)
-        if (b.cls->name == cls) return i;
+        if (b.cls == cls) return i;
     return std::nullopt;
   }
 
@@ -135,7 +178,7 @@ class Checker {
       shown = true;
       where = " shown in its field \"" + std::string(need.inside_field) + "\" (\"" +
               scene_.objects[*holder].name + "\")";
-    } else if (!need.inside_class.empty()) {
+    } else if (need.inside_class != nullptr) {
       holder = carrier(need.inside_class);
       if (holder) where = " of " + std::string(need.inside_name);
     }
@@ -227,6 +270,55 @@ class Checker {
     }
   }
 
+  // The objects that may switch `object` off: those on its way up that
+  // are inactive at load or that a behaviour's field names (and so may
+  // show or hide).
+  [[nodiscard]] std::set<std::uint32_t> switches(std::uint32_t object) const {
+    if (switchable_.empty())
+      for (const auto& o : scene_.objects)
+        for (const auto& b : o.behaviours)
+          for (const auto& f : b.fields) {
+            if (const auto* one = std::get_if<std::uint32_t>(&f.value);
+                one != nullptr && f.field->kind != FieldKind::texture)
+              switchable_.insert(*one);
+            if (const auto* list = std::get_if<std::vector<std::int32_t>>(&f.value))
+              for (const auto entry : *list)
+                if (entry >= 0) switchable_.insert(static_cast<std::uint32_t>(entry));
+          }
+    std::set<std::uint32_t> out;
+    for (auto i = static_cast<std::int32_t>(object); i >= 0;
+         i = scene_.objects[static_cast<std::size_t>(i)].parent) {
+      const auto at = static_cast<std::uint32_t>(i);
+      if (!scene_.objects[at].active || switchable_.count(at) > 0) out.insert(at);
+    }
+    return out;
+  }
+
+  // A caption that a button drawn after it covers whenever the caption
+  // shows cannot be read: the button is shown by every switch the caption
+  // is, and so it lies over it each time.
+  void check_caption_covered(std::uint32_t object) {
+    const PreparedObject& o = scene_.objects[object];
+    if (o.text.empty() || o.button) return;
+    const auto own = switches(object);
+    for (std::uint32_t b = object + 1; b < scene_.objects.size(); ++b) {
+      const PreparedObject& over = scene_.objects[b];
+      if (!over.button) continue;
+      const float w = std::min(o.rect.x + o.rect.w, over.rect.x + over.rect.w) -
+                      std::max(o.rect.x, over.rect.x);
+      const float h = std::min(o.rect.y + o.rect.h, over.rect.y + over.rect.h) -
+                      std::max(o.rect.y, over.rect.y);
+      if (w <= kEdgeSlack || h <= kEdgeSlack) continue;
+      const auto theirs = switches(b);
+      bool always = true;
+      for (const auto s : theirs) always = always && own.count(s) > 0;
+      if (!always) continue;
+      object_finding(object, "the caption \"" + o.text + "\" lies under " + object_place(b) +
+                                 ", a button drawn over it whenever it shows");
+      return;
+    }
+  }
+
   // Each picture once, at the first object that shows it.
   void check_pictures() {
     for (std::size_t p = 0; p < scene_.pictures.size(); ++p) {
@@ -234,10 +326,32 @@ class Checker {
       if (!pictures_seen_.insert(path).second) continue;
       std::optional<std::string> problem = picture_problem(path);
       if (!problem && tools_.decode) problem = tools_.decode(path);
-      if (!problem) continue;
+      if (!problem) {
+        if (const auto cut = leaves_frame(path))
+          line(picture_place(static_cast<std::int32_t>(p)), "picture " + path + " " + *cut, false);
+        continue;
+      }
       line(picture_place(static_cast<std::int32_t>(p)),
            "picture " + path + " " + *problem + "; the window draws nothing there", false);
     }
+  }
+
+  // A drawing whose paint reaches past its own frame is cut off where it
+  // is shown (a head or a ball missing), told from its bounds.
+  [[nodiscard]] std::optional<std::string> leaves_frame(const std::string& path) const {
+    if (!tools_.extent) return std::nullopt;
+    const auto e = tools_.extent(path);
+    constexpr float kSlack = 0.05F;  // of a drawing unit: rounding
+    if (!e || (e->x0 >= -kSlack && e->y0 >= -kSlack && e->x1 <= e->width + kSlack &&
+               e->y1 <= e->height + kSlack))
+      return std::nullopt;
+    auto n = [](float v) {
+      std::string s = std::to_string(std::round(v * 10) / 10);
+      return s.substr(0, s.find('.') + 2);
+    };
+    return "reaches outside its own frame: its drawing covers x " + n(e->x0) + " to " + n(e->x1) +
+           " and y " + n(e->y0) + " to " + n(e->y1) + " of a frame 0 to " + n(e->width) +
+           " by 0 to " + n(e->height) + ", and what lies outside is cut off";
   }
 
   [[nodiscard]] std::string picture_place(std::int32_t picture) const {
@@ -290,8 +404,80 @@ class Checker {
   std::set<std::string>& pictures_seen_;
   std::ostream& out_;
   std::set<std::uint32_t> troubled_;
+  mutable std::set<std::uint32_t> switchable_;  // made at first use
   CheckCounts counts_;
 };
+
+// How many single-letter edits turn `a` into `b`.
+std::size_t edits(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The known name closest to `name`, as "; the closest known K is "N"".
+template <class Names>
+std::string closest(std::string_view name, std::string_view kind, const Names& names) {
+  std::string_view best;
+  std::size_t best_edits = 0;
+  for (std::string_view known : names) {
+    const std::size_t e = edits(name, known);
+    if (best.empty() || e < best_edits) {
+      best = known;
+      best_edits = e;
+    }
+  }
+  if (best.empty()) return {};
+  return "; the closest known " + std::string(kind) + " is \"" + std::string(best) + "\"";
+}
+
+// The quoted name after `lead` in `message`, if it says so.
+std::optional<std::string> named_after(const std::string& message, std::string_view lead) {
+  const auto at = message.find(lead);
+  if (at == std::string::npos) return std::nullopt;
+  const auto start = at + lead.size();
+  const auto end = message.find('"', start);
+  if (end == std::string::npos) return std::nullopt;
+  return message.substr(start, end - start);
+}
+
+// A loader's message as `check` tells it: with its line and column, and a
+// name that is not known with the known one closest to it.
+std::string told(const std::string& message, const ClassRegistry& classes) {
+  std::string out = with_line_column(message);
+  if (const auto name = named_after(message, "unknown behaviour class \"")) {
+    std::vector<std::string_view> names;
+    classes.each([&](const ClassInfo& c) { names.push_back(c.name); });
+    out += closest(*name, "class", names);
+  } else if (const auto cls = named_after(message, ": class ")) {
+    // "class First has no handler "x"" / "... has no such field"
+    const auto space = cls->find(' ');
+    const ClassInfo* info = classes.find(cls->substr(0, space));
+    if (info != nullptr) {
+      std::vector<std::string_view> names;
+      if (const auto handler = named_after(message, " has no handler \"")) {
+        for (const auto& h : info->handlers) names.push_back(h.name);
+        out += closest(*handler, "handler of " + std::string(info->name), names);
+      } else if (message.find("has no such field") != std::string::npos) {
+        const auto field = named_after(message, ", field \"");
+        for (const auto& f : info->fields) names.push_back(f.name);
+        if (field) out += closest(*field, "field of " + std::string(info->name), names);
+      }
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -305,7 +491,7 @@ CheckCounts check_scenes(const std::filesystem::path& dir, const ClassRegistry& 
   } catch (const SceneError& e) {
     problems.insert(problems.end(), e.problems().begin(), e.problems().end());
   }
-  for (const auto& p : problems) out << p << '\n';
+  for (const auto& p : problems) out << told(p, classes) << '\n';
   counts.errors += static_cast<int>(problems.size());
   if (!library) return counts;
   std::set<std::string> pictures_seen;
@@ -317,7 +503,7 @@ CheckCounts check_scenes(const std::filesystem::path& dir, const ClassRegistry& 
       counts.errors += more.errors;
       counts.warnings += more.warnings;
     } catch (const SceneError& e) {
-      for (const auto& p : e.problems()) out << p << '\n';
+      for (const auto& p : e.problems()) out << told(p, classes) << '\n';
       counts.errors += static_cast<int>(e.problems().size());
       // What could be read is checked too, so that one run tells all.
       if (const auto& partial = e.partial(); partial.scene) {

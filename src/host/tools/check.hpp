@@ -25,6 +25,13 @@ struct CheckTools {
   // The caption's size in pixels, drawn `size` pixels high and wrapped at
   // `wrap` pixels, as the window draws it; none when no font is at hand.
   std::function<std::optional<ScreenSize>(const std::string& text, int size, int wrap)> caption;
+  // What a drawing's paint covers and the frame it is drawn in, in the
+  // drawing's own units; none when that cannot be told (not a drawing).
+  struct Extent {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the paint, strokes included
+    float width = 0, height = 0;           // the frame, from 0, 0
+  };
+  std::function<std::optional<Extent>(const std::string& path)> extent;
 };
 
 // The window sizes captions are checked at: the window as it opens, and

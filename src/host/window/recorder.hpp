@@ -13,14 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input.hpp"
 #include "engine/prefs_store.hpp"
-#include "host/standins/test_ads.hpp"
-#include "platform/refs.hpp"
 #include "platform/system.hpp"
 
 namespace zamrosa {
-
-class Scene;
 
 // What the replay must start from: the `host` lines at the top.
 struct RecordingStart {
@@ -32,7 +29,7 @@ struct RecordingStart {
   std::vector<std::string> notes;  // comments for whoever replays it
 };
 
-class Recorder {
+class Recorder final : public InputObserver {
  public:
   // Writes to `file`; std::runtime_error when it cannot be.
   Recorder(const std::filesystem::path& file, const RecordingStart& start);
@@ -42,6 +39,9 @@ class Recorder {
   void frame(std::uint64_t tick);
   // An input that reached the engine in that frame, as a script line.
   void input(const std::string& line);
+  // InputObserver: every input the engine delivers, as its line (a push
+  // token masked; a press no line can name as a comment).
+  void delivered(const Input& in) override;
   // A comment, for what happened but cannot be replayed.
   void note(const std::string& text);
   // After the frame: at most once a second of app time, the frames run so
@@ -64,23 +64,8 @@ class Recorder {
   std::uint64_t next_ = 0;    // the first tick the script does not run yet
 };
 
-// The script line for a press on `button`: its name when that finds it,
-// else `@Class.field`, `@Class.field[i]` of the first behaviour of a class
-// that references it. Nothing for a press that would do nothing (a dead
-// handle, an inactive object, no button); a `#` comment when no line can
-// name it.
-std::optional<std::string> press_line(Scene& scene, const ObjectRef& button);
-// `ad banner #N EVENT [TEXT]`.
-std::string ad_line(const TestAd& ad, AdEvent event, std::string_view error);
-std::string focus_line(bool focus);
-std::string key_line(bool down);
-std::string screen_line(ScreenSize size);
-std::string share_line(bool chosen);
 // A stand-in of the token's length with its last four characters (all the
 // app's log shows of it): the script is meant to be attached to reports.
-std::string token_line(std::string_view token);
-// `push message SENDER`, or with the sender quoted when it holds a space or
-// starts with a quote mark.
-std::string message_line(std::string_view sender);
+std::string masked_token(std::string_view token);
 
 }  // namespace zamrosa

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cctype>
@@ -51,6 +52,45 @@ bool named_svg(const std::string& path) {
   return ext == ".svg";
 }
 
+// What the drawing's paint covers in the units of its own frame (its
+// viewBox), by the SVG library's own measure of the drawing.
+std::optional<CheckTools::Extent> drawing_extent(const std::string& path) {
+  if (!named_svg(path)) return std::nullopt;
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+  if (handle == nullptr) {
+    g_clear_error(&error);
+    return std::nullopt;
+  }
+  gboolean has_width = FALSE;
+  gboolean has_height = FALSE;
+  gboolean has_box = FALSE;
+  RsvgLength width{};
+  RsvgLength height{};
+  RsvgRectangle box{};
+  rsvg_handle_get_intrinsic_dimensions(handle, &has_width, &width, &has_height, &height, &has_box,
+                                       &box);
+  std::optional<CheckTools::Extent> out;
+  if (has_box == TRUE && box.width > 0 && box.height > 0) {
+    // Drawn into a viewport the frame's size, the paint is measured in the
+    // frame's own units from its corner.
+    const RsvgRectangle viewport{0, 0, box.width, box.height};
+    RsvgRectangle ink{};
+    RsvgRectangle logical{};
+    if (rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, &error) ==
+        TRUE)
+      out = CheckTools::Extent{static_cast<float>(ink.x),
+                               static_cast<float>(ink.y),
+                               static_cast<float>(ink.x + ink.width),
+                               static_cast<float>(ink.y + ink.height),
+                               static_cast<float>(box.width),
+                               static_cast<float>(box.height)};
+    g_clear_error(&error);
+  }
+  g_object_unref(handle);
+  return out;
+}
+
 }  // namespace
 
 CheckTools window_check_tools() {
@@ -68,6 +108,7 @@ CheckTools window_check_tools() {
     if (!surface) return std::string("does not decode: ") + SDL_GetError();
     return std::nullopt;
   };
+  tools.extent = drawing_extent;
   auto fonts = std::make_shared<Fonts>(ZAMROSA_FONT_FILE);
   tools.caption = [fonts](const std::string& text, int size,
                           int wrap) -> std::optional<ScreenSize> {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/engine.hpp"
-#include "host/window/recorder.hpp"
 
 namespace zamrosa {
 namespace {
@@ -53,8 +52,25 @@ Rect banner_layout(const TestAd& banner, ScreenSize screen) {
 }
 
 StandIns::StandIns(Engine& engine, TestAdNetwork& ads, DesktopJavaBridge& java,
-                   double failure_share)
-    : engine_(engine), ads_(ads), java_(java), failure_share_(failure_share) {}
+                   double failure_share, HostInputs* next)
+    : engine_(engine),
+      next_(next != nullptr ? next : engine.host_inputs()),
+      ads_(ads),
+      java_(java),
+      failure_share_(failure_share) {
+  engine.set_host_inputs(this);
+}
+
+std::optional<Input> StandIns::apply(Engine& engine, const Input& in) {
+  if (std::holds_alternative<input::Share>(in)) {
+    java_.close_sheet();
+    sheet_closing_ = false;
+    return in;
+  }
+  if (std::holds_alternative<input::Ad>(in) || std::holds_alternative<input::NumberedAd>(in))
+    return apply_ad(in);
+  return next_ != nullptr ? next_->apply(engine, in) : std::nullopt;
+}
 
 const TestAd* StandIns::newest_live(bool banner) const {
   const TestAd* ad = ads_.newest(banner);
@@ -113,25 +129,42 @@ std::optional<double> StandIns::next_due() const {
 void StandIns::deliver(bool banner, AdEvent event, std::string error) {
   const TestAd* ad = newest_live(banner);
   if (ad == nullptr) return;
-  engine_.post([this, banner, event, handle = ad->handle, error = std::move(error)] {
-    // The network delivers to the newest ad of the kind: if an input
-    // before this one made another, this event has lost its ad.
-    const TestAd* target = newest_live(banner);
-    if (target == nullptr || target->handle != handle) return;
-    if (const TestAd* to = ads_.recipient(banner, event)) record(ad_line(*to, event, error));
-    const bool taken = ads_.deliver(engine_, banner, event, error);
-    const TestAd* after = newest_live(banner);  // the callback may have made ads
-    if (!taken && after != nullptr && after->handle == handle && after->loading)
-      abandoned_.insert(handle.id);  // never registered, or its object ended
-  });
+  engine_.deliver(input::Ad{banner, event, std::move(error), ad->handle.id});
 }
 
 void StandIns::deliver_to(AdHandle handle, AdEvent event) {
-  engine_.post([this, handle, event] {
+  const TestAd* ad = ads_.lookup(handle);
+  engine_.deliver(input::NumberedAd{
+      ad != nullptr && ad->banner, handle.id, "#" + std::to_string(handle.id), event, {}});
+}
+
+std::optional<Input> StandIns::apply_ad(const Input& in) {
+  if (const auto* ad = std::get_if<input::Ad>(&in)) {
+    // The network delivers to the newest ad of the kind: if an input
+    // before this one made another, this event has lost its ad.
+    const TestAd* target = newest_live(ad->banner);
+    if (target == nullptr || (ad->meant_for != 0 && target->handle.id != ad->meant_for))
+      return std::nullopt;
+    const AdHandle handle = target->handle;
+    std::optional<Input> took;
+    if (const TestAd* to = ads_.recipient(ad->banner, ad->event))
+      took = input::NumberedAd{to->banner, to->handle.id, "#" + std::to_string(to->handle.id),
+                               ad->event, ad->error};
+    const bool taken = ads_.deliver(engine_, ad->banner, ad->event, ad->error);
+    const TestAd* after = newest_live(ad->banner);  // the callback may have made ads
+    if (!taken && after != nullptr && after->handle == handle && after->loading)
+      abandoned_.insert(handle.id);  // never registered, or its object ended
+    return took;
+  }
+  if (const auto* ad = std::get_if<input::NumberedAd>(&in)) {
     // An ad released since has nobody left to answer: nothing to record.
-    if (const TestAd* ad = ads_.lookup(handle)) record(ad_line(*ad, event, {}));
-    ads_.deliver_to(engine_, handle, event);
-  });
+    std::optional<Input> took;
+    if (const TestAd* known = ads_.lookup({ad->number}))
+      took = input::NumberedAd{known->banner, ad->number, ad->number_word, ad->event, {}};
+    ads_.deliver_to(engine_, {ad->number}, ad->event);
+    return took;
+  }
+  return std::nullopt;
 }
 
 void StandIns::set_window_focus(bool focus) {
@@ -143,10 +176,7 @@ void StandIns::update_focus() {
   const bool focus = window_focus_ && !java_.sheet().has_value();
   if (focus == reported_focus_) return;
   reported_focus_ = focus;
-  engine_.post([this, focus] {
-    record(focus_line(focus));
-    engine_.focus_changed(focus);
-  });
+  engine_.deliver(input::Focus{focus});
 }
 
 const TestAd* StandIns::banner_on_screen() const {
@@ -221,16 +251,7 @@ bool StandIns::back() {
 void StandIns::close_sheet(bool chosen) {
   if (sheet_on_screen() == nullptr) return;
   sheet_closing_ = true;
-  engine_.post([this, chosen] {
-    record(share_line(chosen));
-    engine_.emit("share", chosen ? "choose" : "dismiss");
-    java_.close_sheet();
-    sheet_closing_ = false;
-  });
-}
-
-void StandIns::record(const std::string& line) {
-  if (recorder_ != nullptr) recorder_->input(line);
+  engine_.deliver(input::Share{chosen});
 }
 
 double StandIns::next_random() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.hpp"
 #include "host/standins/desktop_java.hpp"
 #include "host/standins/test_ads.hpp"
 #include "platform/runtime.hpp"
@@ -21,7 +22,6 @@
 namespace zamrosa {
 
 class Engine;
-class Recorder;
 
 // Where the stand-ins sit on a screen, in pixels.
 struct InterstitialLayout {
@@ -41,11 +41,15 @@ SheetLayout sheet_layout(ScreenSize screen);
 // The banner as a bar of its size at its edge, narrowed to the screen.
 Rect banner_layout(const TestAd& banner, ScreenSize screen);
 
-class StandIns {
+class StandIns final : private HostInputs {
  public:
   // `failure_share` (0 to 1) of the ad loads fail, picked by a fixed
-  // pseudo-random sequence so that a run can be repeated.
-  StandIns(Engine& engine, TestAdNetwork& ads, DesktopJavaBridge& java, double failure_share);
+  // pseudo-random sequence so that a run can be repeated. The stand-ins
+  // carry out the ad events and the sheet's close they deliver, and hand
+  // every other input to `next` (null: the engine's host inputs as they
+  // are now).
+  StandIns(Engine& engine, TestAdNetwork& ads, DesktopJavaBridge& java, double failure_share,
+           HostInputs* next = nullptr);
 
   // After each frame: notices loads the app asked for, ads that came on
   // screen (one impression each) and the share sheet opening or closing.
@@ -82,11 +86,14 @@ class StandIns {
   void click(Part part);
   // The back key closes the top stand-in; false when none is open.
   bool back();
-  // Every event the stand-ins deliver goes to `recorder` as it reaches the
-  // app (null: none).
-  void record_to(Recorder* recorder) { recorder_ = recorder; }
 
  private:
+  // HostInputs, in the input stage: an ad event reaches its ad (returned as
+  // it took effect, numbered by that ad, or nothing when it lost its ad); a
+  // close of the sheet takes it off the screen.
+  std::optional<Input> apply(Engine& engine, const Input& in) override;
+  std::optional<Input> apply_ad(const Input& in);
+
   struct PendingLoad {
     bool banner;
     AdHandle handle;
@@ -102,9 +109,9 @@ class StandIns {
   void close_sheet(bool chosen);
   void update_focus();
   double next_random();
-  void record(const std::string& line);
 
   Engine& engine_;
+  HostInputs* next_;
   TestAdNetwork& ads_;
   DesktopJavaBridge& java_;
   double failure_share_;
@@ -119,7 +126,6 @@ class StandIns {
   // changes from there are reported.
   bool window_focus_ = true;
   bool reported_focus_ = true;
-  Recorder* recorder_ = nullptr;
 };
 
 }  // namespace zamrosa

@@ -55,35 +55,35 @@ public final class AdFacade implements AdNetwork.Listener {
   // Synchronized with detach(), so that no report uses a peer that has gone.
   @Override
   public synchronized void loaded(int ad) {
-    if (peer != 0) nativeReport(peer, ad, 0, null);
+    if (peer != 0) nativeReport(peer, ad, "loaded", null);
   }
 
   @Override
   public synchronized void failed(int ad, String error) {
-    if (peer != 0) nativeReport(peer, ad, 1, error == null ? "" : error);
+    if (peer != 0) nativeReport(peer, ad, "failed", error == null ? "" : error);
   }
 
   @Override
   public synchronized void impression(int ad) {
-    if (peer != 0) nativeReport(peer, ad, 2, null);
+    if (peer != 0) nativeReport(peer, ad, "impression", null);
   }
 
   @Override
   public synchronized void clicked(int ad) {
-    if (peer != 0) nativeReport(peer, ad, 3, null);
+    if (peer != 0) nativeReport(peer, ad, "clicked", null);
   }
 
   @Override
   public synchronized void closed(int ad) {
-    if (peer != 0) nativeReport(peer, ad, 4, null);
+    if (peer != 0) nativeReport(peer, ad, "closed", null);
   }
 
   @Override
   public synchronized void activityDestroyed(int ad) {
-    if (peer != 0) nativeReport(peer, ad, 5, null);
+    if (peer != 0) nativeReport(peer, ad, "activityDestroyed", null);
   }
 
-  // Event numbers follow the native side's list: loaded, failed, impression,
-  // clicked, closed, activity destroyed.
-  private static native void nativeReport(long peer, int ad, int event, String error);
+  // Each event by the name of the callback reporting it, as the native side's
+  // table of ad events lists them.
+  private static native void nativeReport(long peer, int ad, String event, String error);
 }
