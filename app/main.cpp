@@ -1,7 +1,11 @@
 // The `zamrosa` command: the app in a window, or headless under a script.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,8 +13,11 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/catalogue.hpp"
+#include "engine/files.hpp"
 #include "engine/scene_file.hpp"
 #include "host/headless/headless.hpp"
 #include "host/headless/script.hpp"
@@ -46,6 +53,23 @@ const CLI::Validator kFraction(
       return plain ? std::string() : "must be a plain decimal number, such as 0.25";
     },
     "DECIMAL");
+
+// CLI11's own check says "Directory does not exist" of one that exists but
+// cannot be reached or read.
+const CLI::Validator kReadableFolder(
+    [](std::string& path) {
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        return path + (error == ENOENT ? std::string(" does not exist")
+                                       : " cannot be reached (" + zamrosa::errno_text(error) + ")");
+      }
+      if (!S_ISDIR(st.st_mode)) return path + " is not a folder";
+      if (::access(path.c_str(), R_OK | X_OK) != 0)
+        return path + " cannot be read (" + zamrosa::errno_text() + ")";
+      return std::string();
+    },
+    "DIR");
 
 bool parse_screen(const std::string& text, zamrosa::ScreenSize& out) {
   const auto x = text.find('x');
@@ -164,7 +188,7 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
     std::cerr << "zamrosa: " << script_file
               << ": out of memory; the script did not run to its end\n";
     return kUsageError;
-  } catch (const zamrosa::PrefsInUse& e) {
+  } catch (const zamrosa::PrefsLockError& e) {
     // Two runs on one file would each save over the other's progress.
     std::cerr << "zamrosa: " << e.what() << '\n';
     return kUsageError;
@@ -176,6 +200,33 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
   }
 #endif
 }
+
+#ifdef ZAMROSA_WINDOW
+// Two of --prefs, --trace and --record on one file would write over each
+// other: the trace would empty the preferences before they are read, the
+// recording replace them. Files are compared, not names: links and other
+// spellings of one path are caught; a file not made yet by its full path.
+std::optional<std::string> one_file_twice(
+    const std::vector<std::pair<std::string_view, std::string>>& files) {
+  const auto same = [](const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    const bool a_there = ::stat(a.c_str(), &sa) == 0;
+    if (a_there != (::stat(b.c_str(), &sb) == 0)) return false;
+    if (a_there) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ec;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+  };
+  for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t j = i + 1; j < files.size(); ++j)
+      if (!files[i].second.empty() && !files[j].second.empty() &&
+          same(files[i].second, files[j].second))
+        return std::string(files[i].first) + " " + files[i].second + " and " +
+               std::string(files[j].first) + " " + files[j].second +
+               " are one file; give each its own";
+  return std::nullopt;
+}
+#endif
 
 }  // namespace
 
@@ -196,7 +247,7 @@ int main(int argc, char** argv) {
       app.add_flag("--headless", headless, "Run with no window, driven by --script");
   app.add_option("--script", script_file, "The script to run headless (- for standard input)");
   [[maybe_unused]] auto* scenes_option =
-      app.add_option("--scenes", scenes, "The scenes folder")->check(CLI::ExistingDirectory);
+      app.add_option("--scenes", scenes, "The scenes folder")->check(kReadableFolder);
   app.add_option("--prefs", prefs, "The preferences file (headless default: kept in memory)");
   auto* fps_option = app.add_option("--fps", fps, "Frames per second of the app clock")
                          ->check(kDecimal)
@@ -322,6 +373,11 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 #ifdef ZAMROSA_WINDOW
+  if (const auto twice = one_file_twice(
+          {{"--prefs", prefs}, {"--trace", window.trace_file}, {"--record", window.record_file}})) {
+    std::cerr << "zamrosa: " << *twice << '\n';
+    return kUsageError;
+  }
   std::string problem;
   const zamrosa::WindowModule* module = zamrosa::open_window_module(problem);
   if (module == nullptr) {

@@ -171,6 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"bad script line", "", "frames 1\nfrobnicate\n", 2,
                "-:2: unknown command \"frobnicate\""},
         BadRun{"bad count", "", "frames many\n", 2, "-:1: needs a frame count"},
+        // A single wait is at most a day: 86400 s, 5184000 frames at 60 a second.
+        BadRun{"frames past a day", "", "frames 100000000\n", 2,
+               "-:1: waits longer than a day (86400 seconds, 5184000 frames at 60 a second)"},
+        BadRun{"frames past a day at the script's rate", "", "host fps 10\nframes 864001\n", 2,
+               "-:2: waits longer than a day (86400 seconds, 864000 frames at 10 a second)"},
+        BadRun{"seconds past a day", "", "seconds 86400.5\n", 2, "-:1: waits longer than a day"},
         BadRun{"missing target", "", "press nowhere\n", 2,
                "-:1: no active object named \"nowhere\""},
         BadRun{"handler nobody has", "", "call host nothing\n", 2,
@@ -290,7 +296,11 @@ INSTANTIATE_TEST_SUITE_P(Senders, PushMessageLine,
                                            PushLine{"blank", "push message \"  \"", "  "},
                                            PushLine{"with spaces and escapes",
                                                     R"(push message "news \"daily\" \\ x")",
-                                                    R"(news "daily" \ x)"}),
+                                                    R"(news "daily" \ x)"},
+                                           PushLine{"with terminal escape codes",
+                                                    "push message \x1b[31mred\x07\xc2\x9b"
+                                                    "2J",
+                                                    R"(\x1b[31mred\x07\xc2\x9b2J)"}),
                          [](const auto& row) { return case_name(row.param.what); });
 
 TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {
@@ -335,6 +345,98 @@ TEST_F(Cli, ASecondRunOnAPrefsFileInUseExitsNamingTheProcessAndLeavesTheFile) {
   running.set_int("Third", 5);
   EXPECT_NE(slurp(prefs).find("\"Third\": 5"), std::string::npos);
 }
+
+// A --scenes folder that exists but cannot be used, named with its
+// problem. Root reads every folder: the command then runs as nobody.
+struct ScenesFolderCase {
+  const char* what;
+  const char* folder;  // in the test's folder, made by SetUp
+  const char* problem;
+  friend void PrintTo(const ScenesFolderCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ScenesFolder : public Cli, public ::testing::WithParamInterface<ScenesFolderCase> {};
+
+TEST_P(ScenesFolder, ThatCannotBeReadIsNamedWithItsProblem) {
+  const ScenesFolderCase& c = GetParam();
+  std::string as = "";
+  if (::geteuid() == 0) {
+    if (std::system("setpriv --reuid=nobody --regid=nogroup --clear-groups true") != 0)
+      GTEST_SKIP() << "running as root, and no setpriv to run as nobody";
+    as = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+  }
+  ::chmod(dir.path().c_str(), 0755);
+  std::filesystem::create_directories(dir.path() / "shut" / "inner");
+  std::filesystem::create_directories(dir.path() / "sealed");
+  dir.write("afile", "");
+  ::chmod((dir.path() / "shut").c_str(), 0);
+  ::chmod((dir.path() / "sealed").c_str(), 0);
+  const auto folder = (dir.path() / c.folder).string();
+  dir.write("script.txt", "frames 1\n");
+  const auto d = dir.path().string();
+  const int raw = std::system((as + ZAMROSA_BINARY + " --headless --script " + d +
+                               "/script.txt --scenes " + folder + " 2> " + d + "/err.txt")
+                                  .c_str());
+  ::chmod((dir.path() / "shut").c_str(), 0755);
+  ::chmod((dir.path() / "sealed").c_str(), 0755);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  const std::string err = slurp(dir.path() / "err.txt");
+  EXPECT_NE(err.find("--scenes: " + folder + " " + c.problem), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ScenesFolder,
+    ::testing::Values(ScenesFolderCase{"a folder that cannot be read", "sealed",
+                                       "cannot be read (Permission denied)"},
+                      ScenesFolderCase{"a folder that cannot be reached", "shut/inner",
+                                       "cannot be reached (Permission denied)"},
+                      ScenesFolderCase{"a file", "afile", "is not a folder"},
+                      ScenesFolderCase{"nothing", "nothing", "does not exist"}),
+    [](const auto& row) { return case_name(row.param.what); });
+
+// --prefs, --trace and --record naming one file, each way of naming it.
+struct SameFileCase {
+  const char* what;
+  const char* options;  // DIR is the test's folder; prefs.json holds values
+  const char* message;
+  friend void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SameFile : public Cli, public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameFile, IsRefusedBeforeAnythingIsOpened) {
+  const SameFileCase& c = GetParam();
+  if (!kWindowBuilt) GTEST_SKIP() << "a build without the window knows no --trace or --record";
+  const std::string prefs_text = "{\n \"Second\": 5\n}\n";
+  dir.write("prefs.json", prefs_text);
+  std::filesystem::create_symlink(dir.path() / "prefs.json", dir.path() / "link.json");
+  std::string options = c.options;
+  for (std::size_t at; (at = options.find("DIR")) != std::string::npos;)
+    options.replace(at, 3, dir.path().string());
+  std::string message = c.message;
+  for (std::size_t at; (at = message.find("DIR")) != std::string::npos;)
+    message.replace(at, 3, dir.path().string());
+  const Outcome r = zamrosa(dir, "--scenes " + dir.path().string() + " " + options, "");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("zamrosa: " + message + " are one file; give each its own"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(slurp(dir.path() / "prefs.json"), prefs_text);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "new.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SameFile,
+    ::testing::Values(SameFileCase{"the trace over the preferences",
+                                   "--prefs DIR/prefs.json --trace DIR/prefs.json",
+                                   "--prefs DIR/prefs.json and --trace DIR/prefs.json"},
+                      SameFileCase{"the recording over the preferences through a link",
+                                   "--prefs DIR/prefs.json --record DIR/link.json",
+                                   "--prefs DIR/prefs.json and --record DIR/link.json"},
+                      SameFileCase{"the trace and the recording, a file not made yet",
+                                   "--trace DIR/new.txt --record DIR/./new.txt",
+                                   "--trace DIR/new.txt and --record DIR/./new.txt"}),
+    [](const auto& row) { return case_name(row.param.what); });
 
 }  // namespace
 }  // namespace zamrosa::test
@@ -420,6 +522,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "object \"crowded\" (objects[4]): warning: the caption does not fit its "
                   "rectangle at 405x720",
                   0, nullptr, true},
+        CheckCase{"huge_caption",
+                  "object \"wall\" (objects[4]): the caption is 2000 bytes long; a caption may "
+                  "have at most 1024 (it would take too long to lay out); the window draws "
+                  "nothing there"},
         CheckCase{"not_a_picture", "photo.png is not a PNG picture; the window draws nothing"},
         CheckCase{"costly_picture",
                   "poster.png is 10000x10000 pixels; a PNG picture may have at most 4194304 (it "

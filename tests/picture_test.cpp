@@ -36,6 +36,15 @@ std::string svg_path(std::size_t points) {
          R"("/></svg>)";
 }
 
+// An SVG path of `points` points each written as `point` (two numbers),
+// after the six numbers of the header and the start.
+std::string svg_chained(const std::string& point, std::size_t points) {
+  std::string d = "M0 0";
+  for (std::size_t i = 0; i < points; ++i) d += "L" + point;
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"><path d=")" + d +
+         R"("/></svg>)";
+}
+
 struct PictureCase {
   const char* what;
   const char* file;
@@ -78,6 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"svg at the limit", "a.svg", svg_path(997), ""},  // 4 + 2 + 2 x 997
         PictureCase{"svg over the limit", "a.svg", svg_path(998),
                     "holds 2002 numbers; an SVG picture may hold at most 2000"},
+        // Numbers chained by dots and signs, as an SVG reader splits them:
+        // ".1.1" is two, "1-2" two, "1e-2" one.
+        PictureCase{"svg of numbers chained by dots", "a.svg", svg_chained(".1.1", 997), ""},
+        PictureCase{"svg of numbers chained by dots over the limit", "a.svg",
+                    svg_chained(".1.1", 998),
+                    "holds 2002 numbers; an SVG picture may hold at most 2000"},
+        PictureCase{"svg of numbers chained by signs over the limit", "a.svg",
+                    svg_chained("1-2", 998), "holds 2002 numbers"},
+        PictureCase{"svg of exponents", "a.svg", svg_chained("1e-2 3E+4", 997), ""},
         PictureCase{"svg of a million points", "a.svg", svg_path(1000000),
                     "a picture may have at most 2097152"},
         PictureCase{"empty", "a.png", "", "is not a PNG picture"}),

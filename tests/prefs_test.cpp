@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "engine/prefs_store.hpp"
 #include "support.hpp"
@@ -213,59 +215,196 @@ TEST(Prefs, ASecondStoreOnOneFileIsRefusedNamingTheHolderAndNothingIsLost) {
   EXPECT_FALSE(again.has("Third"));
 }
 
-// --- the temporary file ---------------------------------------------------------
+TEST(Prefs, ALockRemovedWhileHeldLetsNoSecondRunSaveOverTheFirst) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  Logged log;
+  PrefsStore first(file, nullptr, log.sink());
+  first.set_int("Second", 5);
+  // A clean-up of "stale" files, then a second run: it takes a new lock.
+  std::filesystem::remove(PrefsStore::lock_file(file));
+  PrefsStore second(file, nullptr, {});
+  second.set_int("Third", 5);
+  first.set_int("Fourth", 5);  // a whole-map save would erase Third
+  EXPECT_NE(contents(file).find("\"Third\": 5"), std::string::npos) << contents(file);
+  EXPECT_EQ(contents(file).find("Fourth"), std::string::npos) << contents(file);
+  ASSERT_EQ(log.lines.size(), 1U);
+  EXPECT_NE(log.lines[0].find("in use by Zamrosa process " + std::to_string(::getpid())),
+            std::string::npos)
+      << log.lines[0];
+  EXPECT_EQ(first.get_int("Fourth"), 5) << "kept for the run";
+}
+
+TEST(Prefs, ARefusalNamesAHolderThatHasNotWrittenItsPidYet) {
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    // A holder between its flock and its write: the file is still empty.
+    const int fd = ::open(PrefsStore::lock_file(file).c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+    (void)!::write(ready[1], "x", 1);
+    ::usleep(30000);
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+    ::pause();
+    _exit(0);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  std::optional<long> named;
+  try {
+    PrefsStore second(file, nullptr, {});
+    ADD_FAILURE() << "a second store opened a file in use";
+  } catch (const PrefsInUse& e) {
+    named = e.pid();
+  }
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(named, holder);
+}
+
+// --- things planted where a save writes -------------------------------------
+
+// Where a store writes beside its file: the lock, the temporary file of a
+// save (its random name given by PlantedName), the copy of a damaged file.
+enum class Spot { lock, temp, damaged };
+
+// Names the first temporary file as the planter guessed it.
+class PlantedName : public SaveCalls {
+ public:
+  static constexpr const char* kGuess = "PLANTD";
+  std::string temp_letters() override {
+    return std::exchange(guessed_, true) ? SaveCalls::temp_letters() : kGuess;
+  }
+
+ private:
+  bool guessed_ = false;
+};
 
 struct PlantedCase {
   const char* what;
-  // Plants something at the name a save once used, FILE.tmp.
-  std::function<void(const std::filesystem::path& tmp, const std::filesystem::path& victim)> plant;
+  Spot spot;
+  // Plants at `at`; false where it cannot be set up here.
+  std::function<bool(const std::filesystem::path& at, const std::filesystem::path& victim)> plant;
+  bool refused;  // the store cannot run
   friend void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.what; }
 };
 
-class PlantedTemp : public ::testing::TestWithParam<PlantedCase> {};
+class Planted : public ::testing::TestWithParam<PlantedCase> {};
 
-TEST_P(PlantedTemp, IsNeverWrittenThroughAndNeverBecomesTheFile) {
+TEST_P(Planted, IsNeverWrittenThroughAndNeverBecomesTheFile) {
+  const PlantedCase& c = GetParam();
   TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
   const auto file = dir.path() / "prefs.json";
   const auto victim = dir.path() / "victim.txt";
   dir.write("victim.txt", "somebody else's file\n");
-  auto tmp = file;
-  tmp += ".tmp";
-  GetParam().plant(tmp, victim);
+  const std::string damaged = R"({"Second": 5, "Thi)";
+  if (c.spot == Spot::damaged) dir.write("prefs.json", damaged);
+  const auto at = c.spot == Spot::lock   ? PrefsStore::lock_file(file)
+                  : c.spot == Spot::temp ? beside(file, ".tmp.") += PlantedName::kGuess
+                                         : beside(file, ".damaged");
+  if (!c.plant(at, victim)) GTEST_SKIP() << "cannot be planted as this user";
+  struct stat planted {};
+  ASSERT_EQ(::lstat(at.c_str(), &planted), 0);
   // A reader on a planted pipe, so that a save that opens it cannot hang.
-  const int reader = ::open(tmp.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
-  {
-    Logged log;
-    PrefsStore store(file, nullptr, log.sink());
-    store.set_int("Second", 5);
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+  const int reader = ::open(at.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+  PlantedName names;
+  Logged log;
+  try {
+    PrefsStore store(file, nullptr, log.sink(), &names);
+    store.set_int("Third", 5);
+    EXPECT_FALSE(c.refused) << "the store ran beside " << c.what;
+  } catch (const PrefsLockError& e) {
+    EXPECT_TRUE(c.refused) << e.what();
+    EXPECT_NE(std::string(e.what()).find(file.string() + ": cannot hold its lock " + at.string()),
+              std::string::npos)
+        << e.what();
   }
   if (reader >= 0) ::close(reader);
   EXPECT_EQ(contents(victim), "somebody else's file\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nothing-here")) << "made through a link";
+  // What was planted is left as it was.
+  struct stat now {};
+  ASSERT_EQ(::lstat(at.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, planted.st_ino);
+  EXPECT_EQ(now.st_mode, planted.st_mode);
+  if (c.refused) {
+    if (c.spot == Spot::damaged) {
+      EXPECT_EQ(contents(file), damaged);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file)) << "a refused store saved";
+    }
+    return;
+  }
+  EXPECT_EQ(log.lines.size(), c.spot == Spot::damaged ? 1U : 0U);
   struct stat st {};
   ASSERT_EQ(::lstat(file.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0600U);
   EXPECT_EQ(st.st_uid, ::geteuid());
-  EXPECT_EQ(PrefsStore(file, nullptr, {}).get_int("Second"), 5);
+  PrefsStore again(file, nullptr, {});
+  EXPECT_EQ(again.get_int("Third"), 5);
+  if (c.spot == Spot::damaged) {
+    EXPECT_EQ(again.get_int("Second"), 5);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PlantedTemp,
-                         ::testing::Values(PlantedCase{"a link to another file",
-                                                       [](const auto& tmp, const auto& victim) {
-                                                         std::filesystem::create_symlink(victim,
-                                                                                         tmp);
-                                                       }},
-                                           PlantedCase{"a plain file",
-                                                       [](const auto& tmp, const auto&) {
-                                                         std::ofstream(tmp) << "{\"planted\": 1}";
-                                                         ::chmod(tmp.c_str(), 0666);
-                                                       }},
-                                           PlantedCase{"a named pipe",
-                                                       [](const auto& tmp, const auto&) {
-                                                         ::mkfifo(tmp.c_str(), 0666);
-                                                       }}),
-                         [](const auto& row) { return case_name(row.param.what); });
+bool plant_link(const std::filesystem::path& at, const std::filesystem::path& victim) {
+  std::filesystem::create_symlink(victim, at);
+  return true;
+}
+bool plant_dangling_link(const std::filesystem::path& at, const std::filesystem::path& victim) {
+  std::filesystem::create_symlink(victim.parent_path() / "nothing-here", at);
+  return true;
+}
+bool plant_file(const std::filesystem::path& at, const std::filesystem::path&) {
+  std::ofstream(at) << "{\"planted\": 1}";
+  ::chmod(at.c_str(), 0666);
+  return true;
+}
+bool plant_pipe(const std::filesystem::path& at, const std::filesystem::path&) {
+  return ::mkfifo(at.c_str(), 0666) == 0;
+}
+bool plant_folder(const std::filesystem::path& at, const std::filesystem::path&) {
+  return std::filesystem::create_directory(at);
+}
+bool plant_unreadable(const std::filesystem::path& at, const std::filesystem::path&) {
+  // Root opens any file: only another user's is out of its reach.
+  std::ofstream(at) << "4242\n";
+  return ::chmod(at.c_str(), 0) == 0 && ::geteuid() != 0;
+}
+bool plant_other_users(const std::filesystem::path& at, const std::filesystem::path&) {
+  const passwd* nobody = ::getpwnam("nobody");
+  std::ofstream(at) << "4242\n";
+  ::chmod(at.c_str(), 0666);
+  return ::geteuid() == 0 && nobody != nullptr && ::chown(at.c_str(), nobody->pw_uid, 0) == 0;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Planted,
+    ::testing::Values(
+        PlantedCase{"a link to another file at the lock",  Spot::lock,    plant_link,          true},
+        PlantedCase{"a dangling link at the lock",         Spot::lock,    plant_dangling_link, true},
+        PlantedCase{"a named pipe at the lock",            Spot::lock,    plant_pipe,          true},
+        PlantedCase{"a folder at the lock",                Spot::lock,    plant_folder,        true},
+        PlantedCase{"a lock that cannot be opened",        Spot::lock,    plant_unreadable,    true},
+        PlantedCase{"another user's lock",                 Spot::lock,    plant_other_users,   true},
+        PlantedCase{"a link to another file at the temporary name", Spot::temp, plant_link,    false},
+        PlantedCase{"another user's file at the temporary name", Spot::temp, plant_other_users, false},
+        PlantedCase{"a named pipe at the temporary name",  Spot::temp,    plant_pipe,          false},
+        PlantedCase{"a link to another file at the damaged copy", Spot::damaged, plant_link,   false},
+        PlantedCase{"a plain file at the damaged copy",    Spot::damaged, plant_file,          false},
+        PlantedCase{"a named pipe at the damaged copy",    Spot::damaged, plant_pipe,          false}),
+    [](const auto& row) { return case_name(row.param.what); });
+// clang-format on
 
 TEST(Prefs, ATemporaryFileLeftByAKillIsRemovedAtTheNextStart) {
   TempDir dir;
@@ -413,6 +552,48 @@ class LoggedCalls : public SaveCalls {
   int folder_fd_ = -1;
   std::string temp_;
 };
+
+// A recovery is an atomic file with its backup: the damaged file stays in
+// place until the recovered one replaces it whole.
+TEST_P(DamagedFile, AWriteBackOnAFullDiskLeavesTheFileInPlace) {
+  const DamagedCase& c = GetParam();
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  dir.write("prefs.json", c.content);
+  LoggedCalls full;
+  full.file = file;
+  full.fail = "write temp";
+  full.error = ENOSPC;
+  { PrefsStore store(file, nullptr, {}, &full); }
+  EXPECT_EQ(contents(file), c.content);
+  EXPECT_EQ(contents(beside(file, ".damaged")), c.content);
+  Logged log;
+  PrefsStore next(file, nullptr, log.sink());
+  EXPECT_EQ(log.lines.size(), 1U) << "the damage is found again";
+  for (const auto& [key, value] : c.kept) EXPECT_EQ(next.get_int(key), value) << key;
+}
+
+TEST_P(DamagedFile, AMissingFileIsReadFromTheKeptCopy) {
+  const DamagedCase& c = GetParam();
+  TempDir dir;
+  const auto file = dir.path() / "prefs.json";
+  dir.write("prefs.json.damaged", c.content);  // as a recovery cut short left it
+  {
+    Logged log;
+    PrefsStore store(file, nullptr, log.sink());
+    ASSERT_EQ(log.lines.size(), 1U);
+    EXPECT_NE(log.lines[0].find(file.string() + " is missing"), std::string::npos) << log.lines[0];
+    for (const auto& [key, value] : c.kept) EXPECT_EQ(store.get_int(key), value) << key;
+  }
+  EXPECT_EQ(contents(beside(file, ".damaged")), c.content);
+  PrefsStore next(file, nullptr, {});
+  for (const auto& [key, value] : c.kept) {
+    EXPECT_EQ(next.get_int(key), value) << key;
+    if (value != 0) {
+      EXPECT_TRUE(next.has(key)) << key << " was written back";
+    }
+  }
+}
 
 struct SaveOrderCase {
   const char* what;

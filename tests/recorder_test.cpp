@@ -4,7 +4,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "host/headless/script.hpp"
@@ -174,6 +183,115 @@ TEST(Recorder, TheEngineHandsItsObserverEachInputAsItTookEffect) {
                                      "press @datainfoact.datainfogm"));
   EXPECT_TRUE(h.active("p2"));  // the press went through
 }
+
+// --- the file the recording is written to ---------------------------------
+
+TEST(Recorder, AWriteErrorIsToldOnceAndTheFileEndsAtAWholeLine) {
+  TempDir dir;
+  const auto file = dir.path() / "session.script";
+  int told[2];
+  ASSERT_EQ(::pipe(told), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A disk that fills 700 bytes in, in the middle of a line.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{700, 700};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    Recorder r(file, {{405, 720}, false, false, 60, {}, {}}, [&](std::string_view line) {
+      (void)!::write(told[1], line.data(), line.size());
+      (void)!::write(told[1], "\n", 1);
+    });
+    for (std::uint64_t tick = 0; tick < 100; ++tick) {
+      r.frame(tick * 2);
+      r.input("press a-button-with-a-long-name");
+    }
+    r.finish();
+    _exit(r.cut() ? 0 : 4);
+  }
+  ::close(told[1]);
+  std::string said;
+  std::array<char, 512> buffer{};
+  for (ssize_t n; (n = ::read(told[0], buffer.data(), buffer.size())) > 0;)
+    said.append(buffer.data(), static_cast<std::size_t>(n));
+  ::close(told[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the recorder did not know it was cut";
+  EXPECT_EQ(said, file.string() +
+                      ": the recording cannot be written (File too large); it ends at its last "
+                      "whole line, and nothing more is written\n");
+  std::ifstream in(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(text.empty());
+  EXPECT_LE(text.size(), 700U);
+  EXPECT_GT(text.size(), 600U) << "every line that fitted is there";
+  EXPECT_EQ(text.back(), '\n');
+  // It replays up to its last line.
+  std::istringstream lines(text);
+  EXPECT_NO_THROW((void)read_script(lines, "recorded"));
+}
+
+struct UnwritableCase {
+  const char* what;
+  // Makes what is at `file` in `dir`; false where it cannot be set up.
+  std::function<bool(const std::filesystem::path& dir, const std::filesystem::path& file)> make;
+  const char* problem;
+  friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class RecordingFile : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(RecordingFile, ThatCannotTakeLinesIsNamedWithItsProblem) {
+  const UnwritableCase& c = GetParam();
+  TempDir dir;
+  const auto file = dir.path() / "shared" / "session.script";
+  std::filesystem::create_directory(dir.path() / "shared");
+  dir.write("victim.txt", "somebody else's file\n");
+  if (!c.make(dir.path(), file)) GTEST_SKIP() << "cannot be set up here";
+  try {
+    Recorder r(file, {{405, 720}, false, false, 60, {}, {}});
+    ADD_FAILURE() << "recording into " << c.what;
+  } catch (const std::runtime_error& e) {
+    std::string problem = c.problem;
+    if (const auto at = problem.find("DIR"); at != std::string::npos)
+      problem.replace(at, 3, dir.path().string());
+    EXPECT_EQ(std::string(e.what()),
+              file.string() + ": " + problem + "; the recording is not written");
+  }
+  std::ifstream in(dir.path() / "victim.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "somebody else's file\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RecordingFile,
+    ::testing::Values(UnwritableCase{"a folder",
+                                     [](const auto&, const auto& file) {
+                                       return std::filesystem::create_directory(file);
+                                     },
+                                     "is a folder, not a file"},
+                      UnwritableCase{"a named pipe",
+                                     [](const auto&, const auto& file) {
+                                       return ::mkfifo(file.c_str(), 0600) == 0;
+                                     },
+                                     "is a named pipe, not a file"},
+                      UnwritableCase{"a missing folder",
+                                     [](const auto& dir, const auto&) {
+                                       std::filesystem::remove(dir / "shared");
+                                       return true;
+                                     },
+                                     "the folder DIR/shared does not exist"},
+                      UnwritableCase{
+                          "a link planted in a folder others write to",
+                          [](const auto& dir, const auto& file) {
+                            ::chmod((dir / "shared").c_str(), 01777);
+                            std::filesystem::create_symlink(dir / "victim.txt", file);
+                            return true;
+                          },
+                          "is a symbolic link in a folder others can write to, which is not "
+                          "followed"}),
+    [](const auto& row) { return case_name(row.param.what); });
 
 }  // namespace
 }  // namespace zamrosa::test

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "support.hpp"
 
@@ -59,6 +61,12 @@ const BadScene kBadScenes[] = {
     {"nested child place",
      R"({"objects": [{"name": "p", "children": [{"name": "c", "rect": [0, 0, -1, 1]}]}]})",
      "object \"c\" (objects[0].children[0])", "must not be negative"},
+    // Infinite as a float, and every size made from it.
+    {"rect beyond a float", R"({"objects": [{"name": "a", "rect": [0, 0, 1e308, 1]}]})",
+     "object \"a\" (objects[0])",
+     "\"rect\" holds 1e+308; its numbers lie from -100 to 100 screens"},
+    {"rect far off the screen", R"({"objects": [{"name": "a", "rect": [-100.5, 0, 1, 1]}]})",
+     "object \"a\" (objects[0])", "\"rect\" holds -100.5"},
 };
 
 class BadSceneFile : public ::testing::TestWithParam<BadScene> {};
@@ -118,6 +126,7 @@ TEST(SceneFile, FieldsLeftOutOrNullStayUnassigned) {
 struct OutsidePath {
   const char* what;
   const char* picture;
+  const char* problem = "lies outside the content folder";
   friend void PrintTo(const OutsidePath& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -128,6 +137,9 @@ const OutsidePath kOutside[] = {
     {"through a link", "../assets/link.png"},
     // "content2" begins with the text "content" but is another folder.
     {"a sibling folder named alike", "../../content2/secret.png"},
+    // Not outside: nowhere at all.
+    {"through a loop of links", "../assets/loop.png",
+     "cannot be found (Too many levels of symbolic links)"},
 };
 
 class PicturePath : public ::testing::TestWithParam<OutsidePath> {
@@ -139,6 +151,8 @@ class PicturePath : public ::testing::TestWithParam<OutsidePath> {
     ASSERT_EQ(::symlink((dir.path() / "secret.png").c_str(),
                         (dir.path() / "content" / "assets" / "link.png").c_str()),
               0);
+    ASSERT_EQ(::symlink("loop.png", (dir.path() / "content" / "assets" / "loop2.png").c_str()), 0);
+    ASSERT_EQ(::symlink("loop2.png", (dir.path() / "content" / "assets" / "loop.png").c_str()), 0);
   }
   void scene_with(const std::string& picture) {
     dir.write("content/scenes/main.json", scene({Obj("a").set("picture", picture)}));
@@ -158,7 +172,7 @@ TEST_P(PicturePath, LeavingTheContentFolderIsRefused) {
   } catch (const SceneError& e) {
     const std::string message = e.what();
     EXPECT_NE(message.find("main.json: object \"a\" (objects[0]), \"picture\": picture \"" +
-                           std::string(GetParam().picture) + "\" lies outside the content folder"),
+                           std::string(GetParam().picture) + "\" " + GetParam().problem),
               std::string::npos)
         << message;
   }
@@ -190,6 +204,25 @@ TEST(SceneList, AFileOutsideTheContentFolderIsRefused) {
     const std::string message = e.what();
     EXPECT_NE(message.find("scenes.json: scenes[0]: scene file \"../../secret.json\" lies outside "
                            "the content folder"),
+              std::string::npos)
+        << message;
+  }
+}
+
+TEST(SceneList, AFileBehindALoopOfLinksIsNamedSo) {
+  TempDir dir;
+  dir.write("content/scenes/scenes.json",
+            R"({"scenes": [{"name": "Start", "file": "loop.json"}]})");
+  ASSERT_EQ(::symlink("loop2.json", (dir.path() / "content/scenes/loop.json").c_str()), 0);
+  ASSERT_EQ(::symlink("loop.json", (dir.path() / "content/scenes/loop2.json").c_str()), 0);
+  const ClassRegistry classes = test_classes();
+  try {
+    SceneLibrary library(dir.path() / "content" / "scenes", classes);
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("scenes.json: scenes[0]: scene file \"loop.json\" cannot be found "
+                           "(Too many levels of symbolic links)"),
               std::string::npos)
         << message;
   }
@@ -233,14 +266,18 @@ struct ReadAlike {
   std::string_view text;
   const char* name;  // of objects[0]
   float width;       // of its rectangle
+  // Or the problem both readings find in it.
+  const char* refused = nullptr;
 };
 
 using std::string_view_literals::operator""sv;
 
 const ReadAlike kReadAlike[] = {
     {"a byte order mark", "\xEF\xBB\xBF{\"objects\": [{\"name\": \"a\"}]}"sv, "a", 1},
+    // Read as 1e20, which no rectangle may be as wide as.
     {"a whole number beyond 64 bits",
-     R"({"objects": [{"name": "a", "rect": [0, 0, 100000000000000000000, 1]}]})"sv, "a", 1e20F},
+     R"({"objects": [{"name": "a", "rect": [0, 0, 100000000000000000000, 1]}]})"sv, "a", 0,
+     "object \"a\" (objects[0]): \"rect\" holds 1e+20; its numbers lie from -100 to 100"},
     {"a NUL, after which nothing is read", "{\"objects\": [{\"name\": \"a\"}]}\0 not JSON"sv, "a",
      1},
     {"a repeated key, of which the last counts", R"({"objects": [{"name": "a", "name": "b"}]})"sv,
@@ -257,6 +294,21 @@ TEST_P(ReadAsTheLibraryReads, FromTextAndFromTheFile) {
   write_scenes(dir, {{"main", std::string(c.text)}});
   const ClassRegistry classes = test_classes();
   SceneLibrary library(dir.path(), classes);
+  if (c.refused != nullptr) {
+    for (const auto& read : std::vector<std::function<void()>>{
+             [&] { (void)library.prepare(0); },
+             [&] {
+               (void)prepare_scene_text(c.text, dir.path() / "main.json", "main", classes);
+             }}) {
+      try {
+        read();
+        ADD_FAILURE() << "accepted";
+      } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos) << e.what();
+      }
+    }
+    return;
+  }
   const auto from_file = library.prepare(0);
   const auto from_text = prepare_scene_text(c.text, dir.path() / "main.json", "main", classes);
   for (const auto& scene : {from_file, from_text}) {

@@ -38,7 +38,10 @@ PicturePaths::Found PicturePaths::find_slowly(std::string_view written) const {
   std::error_code ec;
   const auto path = std::filesystem::weakly_canonical(scene_folder_ / written, ec);
   Found found{path.native(), path.lexically_relative(content_).generic_string()};
-  if (ec || !inside_folder(content_, path))
+  if (ec) {
+    found.problem = Problem::unresolved;
+    found.reason = ec.message();
+  } else if (!inside_folder(content_, path))
     found.problem = Problem::outside;
   else if (!std::filesystem::is_regular_file(path, ec))
     found.problem = Problem::missing;

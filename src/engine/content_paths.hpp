@@ -48,11 +48,13 @@ class PicturePaths {
   PicturePaths(std::filesystem::path scene_folder, const std::filesystem::path& content)
       : scene_folder_(std::move(scene_folder)), content_(content) {}
 
-  enum class Problem { none, outside, missing };
+  // `unresolved`: its links cannot be followed (a loop of links).
+  enum class Problem { none, outside, missing, unresolved };
   struct Found {
     std::string path;  // its links followed
     std::string name;  // relative to the content folder, as the trace names it
     Problem problem = Problem::none;
+    std::string reason = {};  // why it is unresolved
   };
   // `written` must outlive this: the folders are kept by their texts.
   [[nodiscard]] Found find(std::string_view written);

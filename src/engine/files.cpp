@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace zamrosa {
@@ -58,7 +59,26 @@ FileText read_whole_file(const std::filesystem::path& file, std::size_t spare) {
   return {std::move(text), {}};
 }
 
-int SaveCalls::make_temp(std::string& path) { return ::mkostemp(path.data(), O_CLOEXEC); }
+int SaveCalls::make_temp(std::string& path) {
+  const std::size_t at = path.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path.replace(at, 6, temp_letters());
+    // O_EXCL: a name already taken, by a file, a pipe or a link, is left be.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+std::string SaveCalls::temp_letters() {
+  static constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string out(6, ' ');
+  for (char& c : out) c = kLetters[pick(random)];
+  return out;
+}
 ssize_t SaveCalls::write(int fd, const char* data, std::size_t size) {
   return ::write(fd, data, size);
 }

@@ -66,9 +66,12 @@ struct FileText {
 class SaveCalls {
  public:
   virtual ~SaveCalls() = default;
-  // Creates a fresh file from `path`, whose name ends in XXXXXX (replaced in
-  // place): exclusive, mode 0600, never through a link. Returns its fd.
+  // Creates a fresh file from `path`, whose name ends in XXXXXX, replaced
+  // in place by temp_letters() until a name is free: exclusive, mode 0600,
+  // never through a link. Returns its fd.
   virtual int make_temp(std::string& path);
+  // Six letters for a temporary name: random.
+  virtual std::string temp_letters();
   virtual ssize_t write(int fd, const char* data, std::size_t size);
   virtual int fsync(int fd);
   virtual int close(int fd);

@@ -103,10 +103,10 @@ class Recovery : public nlohmann::json_sax<json> {
 }  // namespace
 
 PrefsInUse::PrefsInUse(const std::filesystem::path& file, std::optional<long> pid)
-    : std::runtime_error(file.string() + ": in use by " +
-                         (pid ? "Zamrosa process " + std::to_string(*pid)
-                              : std::string("another Zamrosa process")) +
-                         "; close that one first, or give this one another --prefs file"),
+    : PrefsLockError(file.string() + ": in use by " +
+                     (pid ? "Zamrosa process " + std::to_string(*pid)
+                          : std::string("another Zamrosa process")) +
+                     "; close that one first, or give this one another --prefs file"),
       pid_(pid) {}
 
 PrefsStore::PrefsStore(EventSink* events) : events_(events) {}
@@ -132,36 +132,98 @@ std::filesystem::path PrefsStore::lock_file(const std::filesystem::path& file) {
   return beside(file, ".lock");
 }
 
-void PrefsStore::lock() {
-  const auto path = lock_file(*file_);
-  // Never through a link, and never blocking on a pipe planted there.
-  UniqueFd owned(
-      ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-  if (!owned && errno == EACCES)
-    owned.reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!owned) return;
-  const int fd = owned.get();
+namespace {
+
+// What is at `path` that a lock cannot be taken on.
+std::string not_a_lock(const std::filesystem::path& path, int error) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
-  // flock, not fcntl: a lock of each open file, so that two stores in one
-  // process exclude each other as two processes do.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
-    std::optional<long> pid;
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link, which is not followed";
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISFIFO(st.st_mode)) return "it is a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  }
+  return "it cannot be opened (" + errno_text(error) + ")";
+}
+
+// The pid in a lock file. Its holder writes it just after taking the lock,
+// so a file found empty is read again for a short while.
+std::optional<long> holder_pid(int fd) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
     std::array<char, 32> buffer{};
     const ssize_t n = ::pread(fd, buffer.data(), buffer.size() - 1, 0);
-    if (!held) return;
-    if (n > 0) {
-      char* end = nullptr;
-      const long value = std::strtol(buffer.data(), &end, 10);
-      if (end != buffer.data() && value > 0) pid = value;
-    }
-    throw PrefsInUse(*file_, pid);
+    if (n < 0) return std::nullopt;
+    char* end = nullptr;
+    const long value = std::strtol(buffer.data(), &end, 10);
+    if (end != buffer.data() && value > 0) return value;
+    ::usleep(4000);
   }
-  // Who holds it, for a second instance to name.
-  const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
-  lock_fd_ = std::move(owned);
+  return std::nullopt;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+std::optional<std::string> PrefsStore::lock() {
+  const auto path = lock_file(*file_);
+  const auto refuse = [&](const std::string& why) {
+    throw PrefsLockError(file_->string() + ": cannot hold its lock " + path.string() + ": " + why +
+                         "; remove it, or give this run another --prefs file");
+  };
+  // A lock removed and made again between the open and the flock is opened
+  // anew; a name that keeps changing is refused.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    // Never through a link, and never blocking on a pipe planted there.
+    UniqueFd owned(
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!owned && errno == EACCES)
+      owned.reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!owned) {
+      const int error = errno;
+      struct stat st {};
+      // Nothing there, and nothing can be made there: no save can be made
+      // either, so there is no other writer to keep out.
+      if (::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return "cannot make its lock " + path.string() + " (" + errno_text(error) + ")";
+      refuse(not_a_lock(path, error));
+    }
+    const int fd = owned.get();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) refuse(not_a_lock(path, errno));
+    if (!S_ISREG(st.st_mode)) refuse(not_a_lock(path, 0));
+    // Another user's file could be held by them for ever, naming any pid.
+    if (st.st_uid != ::geteuid())
+      refuse("it belongs to another user (uid " + std::to_string(st.st_uid) + ")");
+    if (st.st_nlink != 1) refuse("it has other names (hard links)");
+    // flock, not fcntl: a lock of each open file, so that two stores in one
+    // process exclude each other as two processes do.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) refuse("it cannot be locked (" + errno_text() + ")");
+      throw PrefsInUse(*file_, holder_pid(fd));
+    }
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !same_file(named, st)) continue;
+    // Who holds it, for a second instance to name: written over the old
+    // pid, then cut to length, so that a reader never finds it empty.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size()))
+      (void)!::ftruncate(fd, static_cast<off_t>(pid.size()));
+    lock_fd_ = std::move(owned);
+    return std::nullopt;
+  }
+  refuse("it was replaced each time it was opened");
+  return std::nullopt;
+}
+
+bool PrefsStore::lock_still_held() const {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(lock_fd_.get(), &held) == 0 && ::lstat(lock_file(*file_).c_str(), &named) == 0 &&
+         same_file(held, named);
 }
 
 void PrefsStore::remove_stale_temps() const {
@@ -242,63 +304,105 @@ void PrefsStore::set_text(PrefKey key, std::string_view value) {
   if (save()) emit(e.name + " " + trace_quote(value));
 }
 
+std::string PrefsStore::read_values(const std::string& text, std::size_t& count) {
+  Recovery recovery;
+  json::sax_parse(text, &recovery);
+  for (const auto& v : recovery.values) {
+    const std::uint32_t slot = key(v.key).slot;
+    Entry& e = entries_[slot];
+    e.type = v.is_text ? Type::text : Type::integer;
+    ints_[slot] = v.is_text ? 0 : v.integer;
+    e.text = v.text;
+  }
+  count = recovery.values.size();
+  std::string problem = recovery.error;
+  if (problem.empty() && !recovery.skipped.empty()) {
+    problem = "holds values that are neither whole numbers nor texts:";
+    for (const auto& k : recovery.skipped) problem += " \"" + k + "\"";
+  }
+  return problem;
+}
+
 void PrefsStore::load() {
   const auto& file = *file_;
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;  // a first run
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    // A recovery cut short by an older build, which moved the damaged file
+    // away before writing the values back, left only the copy: read it.
+    const auto kept = beside(file, ".damaged");
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(kept, ec)))
+      return;  // a first run
+    const FileText read = read_whole_file(kept);
+    if (!read.text) return;
+    std::size_t count = 0;
+    (void)read_values(*read.text, count);
+    log("preferences " + file.string() + " is missing; read " + std::to_string(count) +
+        " value(s) from the copy kept aside as " + kept.string() + ", which stays as it was");
+    if (count > 0) save();
+    return;
+  }
   // A folder would read as empty, a device or a pipe might never end.
   if (!std::filesystem::is_regular_file(file, ec)) {
     log("preferences " + file.string() + " is not a regular file; starting with no stored values");
     return;
   }
 
-  FileText read = read_whole_file(file);
-  std::string text = read.text.value_or(std::string());
+  const FileText read = read_whole_file(file);
+  std::size_t count = 0;
   std::string problem = read.text ? std::string() : "cannot be read (" + read.error + ")";
-  Recovery recovery;
   if (problem.empty()) {
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    if (read.text->find_first_not_of(" \t\r\n") == std::string::npos) {
       log("preferences " + file.string() + " is empty; starting with no stored values");
       return;
     }
-    json::sax_parse(text, &recovery);
-    for (const auto& v : recovery.values) {
-      const std::uint32_t slot = key(v.key).slot;
-      Entry& e = entries_[slot];
-      e.type = v.is_text ? Type::text : Type::integer;
-      ints_[slot] = v.is_text ? 0 : v.integer;
-      e.text = v.text;
-    }
-    problem = recovery.error;
-    if (problem.empty() && !recovery.skipped.empty()) {
-      problem = "holds values that are neither whole numbers nor texts:";
-      for (const auto& k : recovery.skipped) problem += " \"" + k + "\"";
-    }
+    problem = read_values(*read.text, count);
   }
   if (problem.empty()) return;
 
-  // Keep the damaged file aside, so that nothing in it is lost when the next
-  // write replaces it; until it is kept, nothing may replace it.
+  // A copy of the damaged file is kept aside, so that nothing in it is lost
+  // when a save replaces it; until the copy is made, nothing may replace it.
   aside_pending_ = true;
   const auto kept = set_aside();
-  log("preferences " + file.string() + " " + problem + "; kept " +
-      std::to_string(recovery.values.size()) + " value(s)" +
+  log("preferences " + file.string() + " " + problem + "; kept " + std::to_string(count) +
+      " value(s)" +
       (kept ? ", the file as it was is saved as " + *kept
-            : ", and could not move the file aside: " + aside_error_ +
+            : ", and could not keep a copy of the file aside: " + aside_error_ +
                   "; nothing is saved over it"));
-  // What was recovered goes back to disk now, not at the next write: a run
-  // that stores nothing must not leave the next start with nothing.
-  if (kept && !recovery.values.empty()) save();
+  // What was recovered replaces the damaged file now, not at the next
+  // write: a run that stores nothing must not leave the next start with
+  // the same damage. Until this save is whole the damaged file stays where
+  // it is, so a full disk or a kill leaves it to be read again.
+  if (kept) save();
 }
 
 std::optional<std::string> PrefsStore::set_aside() {
   const auto& file = *file_;
-  std::error_code ec;
   auto aside = beside(file, ".damaged");
-  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+  // A second name for the damaged file itself: made at once, never over
+  // anything already at that name (a copy of an earlier damage, or a link).
+  int error = EEXIST;
+  for (int n = 1; n < 1000 && error == EEXIST; ++n) {
+    if (::link(file.c_str(), aside.c_str()) == 0) {
+      aside_pending_ = false;
+      return aside.string();
+    }
+    error = errno;
     aside = beside(file, ".damaged." + std::to_string(n));
-  if (::rename(file.c_str(), aside.c_str()) != 0) {
-    aside_error_ = errno_text();
+  }
+  if (error != EPERM && error != EOPNOTSUPP) {
+    aside_error_ = errno_text(error);
+    return std::nullopt;
+  }
+  // A file system without hard links: a copy, written as the file is.
+  const FileText read = read_whole_file(file);
+  if (!read.text) {
+    aside_error_ = read.error;
+    return std::nullopt;
+  }
+  std::error_code ec;
+  while (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) aside += ".1";
+  if (const auto problem = write_atomically(aside, *read.text, *calls_)) {
+    aside_error_ = *problem;
     return std::nullopt;
   }
   aside_pending_ = false;
@@ -331,14 +435,18 @@ bool PrefsStore::save() {
   const auto dir = folder_of(file);
   if (!std::filesystem::create_directories(dir, ec) && ec)
     return fail("cannot make the folder " + dir.string() + " (" + ec.message() + ")");
-  if (!lock_fd_) {
-    // The folder was not there at start: the lock is taken now.
+  if (!lock_fd_ || !lock_still_held()) {
+    // The folder was not there at start, or the lock was removed while
+    // held: it is taken (again) now, unless another run took it meanwhile.
+    lock_fd_.reset();
     try {
-      lock();
+      if (const auto untaken = lock()) return fail(*untaken);
     } catch (const PrefsInUse& e) {
       in_use_ = true;
       log(std::string("preferences: ") + e.what() + "; nothing this run stores is saved");
       return false;
+    } catch (const PrefsLockError& e) {
+      return fail(e.what());
     }
   }
   if (aside_pending_ && !set_aside())

@@ -31,8 +31,15 @@ struct StoredPref {
   bool operator==(const StoredPref&) const = default;
 };
 
+// The file's lock cannot be held, so the store cannot run on it: saving
+// without the lock would let another run save over this one's values.
+class PrefsLockError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Another running store holds the file. `pid` is its process, when known.
-class PrefsInUse : public std::runtime_error {
+class PrefsInUse : public PrefsLockError {
  public:
   PrefsInUse(const std::filesystem::path& file, std::optional<long> pid);
   [[nodiscard]] std::optional<long> pid() const { return pid_; }
@@ -45,10 +52,12 @@ class PrefsStore final : public Prefs {
  public:
   // In memory only: nothing is read or written.
   explicit PrefsStore(EventSink* events = nullptr);
-  // Kept in `file`. Throws PrefsInUse when another store holds it. A damaged
-  // file is reported through `log_line` and kept aside as FILE.damaged (a
-  // shorter name where that one would be too long); every value that could
-  // be read is kept, and written back at once. `calls` (default: the real
+  // Kept in `file`. Throws PrefsInUse when another store holds it, and
+  // PrefsLockError when its lock cannot be held. A damaged file is reported
+  // through `log_line` and a copy kept aside as FILE.damaged (a shorter name
+  // where that one would be too long) before anything replaces it; every
+  // value that could be read is kept, and written back at once. A missing
+  // file is recovered from FILE.damaged, where one was kept. `calls` (default: the real
   // ones) must outlive the store.
   PrefsStore(std::filesystem::path file, EventSink* events,
              std::function<void(std::string_view)> log_line, SaveCalls* calls = nullptr);
@@ -85,12 +94,20 @@ class PrefsStore final : public Prefs {
   };
 
   void load();
-  // Takes the lock; throws PrefsInUse when another store holds it. Without
-  // a folder, or where the lock file cannot be made, it is left untaken:
-  // such a folder takes no save either, and the save says why.
-  void lock();
+  // Takes the lock; throws PrefsInUse when another store holds it, and
+  // PrefsLockError when something else is at its name. Without a folder, or
+  // in one where no file can be made, it is left untaken: such a folder
+  // takes no save either: the reason it was left untaken.
+  std::optional<std::string> lock();
+  // Whether the lock held is still the file at the lock's name (a clean-up
+  // may have removed it, and another run made a new one).
+  [[nodiscard]] bool lock_still_held() const;
   void remove_stale_temps() const;
-  // Moves the damaged file aside; the reason when it could not.
+  // Reads `text` into the store; the problem when it is damaged.
+  std::string read_values(const std::string& text, std::size_t& count);
+  // Keeps a copy of the damaged file aside, the file itself left in place
+  // until a save replaces it; the copy's name, or nothing (the reason in
+  // aside_error_).
   std::optional<std::string> set_aside();
   // Whether the value reached the file (always, without one).
   bool save();

@@ -140,7 +140,7 @@ class Rewriter final : public nlohmann::json_sax<json> {
 
 std::string read_file(const std::filesystem::path& file) {
   FileText read = read_whole_file(file, kPadding);
-  if (!read.text) throw SceneError(file.string() + ": cannot be read");
+  if (!read.text) throw SceneError(file.string() + ": cannot be read (" + read.error + ")");
   return std::move(*read.text);
 }
 

@@ -48,7 +48,10 @@ void SceneLibrary::read_list(std::vector<std::string>& problems) {
       continue;
     }
     std::error_code ec;
-    if (!inside_folder(content_, entry.file))
+    if ((void)std::filesystem::weakly_canonical(entry.file, ec); ec)
+      entry.problem =
+          message(place, "scene file \"" + file + "\" cannot be found (" + ec.message() + ")");
+    else if (!inside_folder(content_, entry.file))
       entry.problem = message(place, "scene file \"" + file +
                                          "\" lies outside the content folder " + content_.string());
     else if (!std::filesystem::is_regular_file(entry.file, ec))

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,16 @@ class Place {
 // its place in the file: without a limit a deep enough file overflows the
 // stack or takes memory growing with the square of its depth.
 constexpr int kMaxDepth = 64;
+
+// A rect's numbers are fractions of the screen: a hundred screens is far
+// past any edge, and every size made from it stays finite.
+constexpr double kRectMost = 100;
+
+std::string shortest(double value) {
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+  return std::string(text.data(), end);
+}
 
 class Reader {
  public:
@@ -287,7 +298,13 @@ class Reader {
     std::size_t i = 0;
     for (const Value number : v.items()) {
       if (!number.is_number()) fail(here, "\"rect\" must hold four numbers");
-      f[i++] = number.number<float>();
+      // 1e308 would be infinite as a float, and every size made from it.
+      const auto value = number.number<double>();
+      if (!(std::abs(value) <= kRectMost))
+        fail(here, "\"rect\" holds " + shortest(value) + "; its numbers lie from -" +
+                       std::to_string(static_cast<int>(kRectMost)) + " to " +
+                       std::to_string(static_cast<int>(kRectMost)) + " screens");
+      f[i++] = static_cast<float>(value);
     }
     if (f[2] < 0 || f[3] < 0) fail(here, "\"rect\" width and height must not be negative");
     return {f[0], f[1], f[2], f[3]};
@@ -336,6 +353,8 @@ class Reader {
            "picture \"" + v.string() + "\" lies outside the content folder " + content_.string());
     if (path.problem == PicturePaths::Problem::missing)
       fail(here, "picture \"" + v.string() + "\" does not exist");
+    if (path.problem == PicturePaths::Problem::unresolved)
+      fail(here, "picture \"" + v.string() + "\" cannot be found (" + path.reason + ")");
     // Two paths as written may lead to one file.
     const auto resolved = std::lower_bound(
         by_path_.begin(), by_path_.end(), path.path,

@@ -5,13 +5,30 @@ namespace zamrosa {
 std::string trace_escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\n')
+  const auto hex = [&out](unsigned char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[c >> 4U];
+    out += kHex[c & 0xFU];
+  };
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0U;
+    if (c == '\n') {
       out += "\\n";
-    else if (c == '\r')
+    } else if (c == '\r') {
       out += "\\r";
-    else
-      out += c;
+    } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      // A terminal would act on it (a sender named with escape codes).
+      hex(c);
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      // The C1 controls in UTF-8, which some terminals act on too.
+      hex(c);
+      hex(next);
+      ++at;
+    } else {
+      out += static_cast<char>(c);
+    }
   }
   return out;
 }

@@ -9,7 +9,8 @@
 namespace zamrosa {
 
 // A trace detail: line feeds and carriage returns written as \n and \r, so
-// that one event is one line.
+// that one event is one line, and the other control characters a terminal
+// acts on as \xHH.
 std::string trace_escape(std::string_view text);
 
 // A script line's "quoted text": \" \\ and \n escaped; parse_quoted reads

@@ -1,6 +1,7 @@
 // The headless trace: one line per event, "FRAME KIND DETAIL", with line
-// feeds in DETAIL written as \n. The format is described in docs/headless.md;
-// scripts, tests and other tools read it, so it stays stable.
+// feeds in DETAIL written as \n, other control characters as \xHH. The
+// format is described in docs/headless.md; scripts, tests and other tools
+// read it, so it stays stable.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@ Cases: an empty file, the file cut at every byte, binary garbage, values of
 the wrong type, a read-only data folder, a missing data folder, one that
 cannot be made, a folder or a named pipe where the file should be, and a full
 disk (a small tmpfs where mounting is allowed), and a link to /dev/full
-planted where the temporary file once went. A case that cannot be set
+planted at the lock's name. A case that cannot be set
 up here is skipped with the reason.
 """
 
@@ -223,7 +223,7 @@ def case_read_only(work):
         os.chmod(folder, 0o555)
         problems, found = run_case(prefs, {"Second": 5, "Third": 5}, user=user or None,
                                    lesson=False)
-        if found and "could not move the file aside" not in found[0]:
+        if found and "could not keep a copy of the file aside" not in found[0]:
             problems.append(f"the log line does not say the file stayed: {found[0]}")
         if prefs.read_bytes() != bad:
             problems.append("the damaged file changed")
@@ -327,23 +327,32 @@ def case_full_disk(work):
     else:
         results.append(("full disk (a small tmpfs)", "skipped", f"cannot mount: {reason}"))
 
-    # A link planted where a save once put its temporary file (here to
-    # /dev/full, whose every write fails) is never followed: saves use a
-    # fresh name of their own. A full disk without a mount is the unit
-    # test's (SaveOrder, "a full disk").
+    # A link planted at the lock's name (here to /dev/full, whose every
+    # write fails) is never followed: the run is refused before it reads or
+    # writes anything. A full disk without a mount is the unit test's
+    # (SaveOrder, "a full disk"); links at the temporary names are the unit
+    # test's too (Planted), since those names are random.
     if not os.path.exists("/dev/full"):
-        results.append(("planted link at FILE.tmp", "skipped", "no /dev/full"))
+        results.append(("planted link at FILE.lock", "skipped", "no /dev/full"))
         return
     prefs = fresh(work, "devfull")
     good = b'{\n "Second": 5\n}\n'
     prefs.write_bytes(good)
-    link = Path(str(prefs) + ".tmp")
+    link = Path(str(prefs) + ".lock")
     os.symlink("/dev/full", link)
-    problems, found = run_case(prefs, {"Second": 5}, logs=0)
-    check_saved(prefs, {"Second": 5, NEW_KEY: 5}, problems)
+    code, trace, err = common.app_run(BINARY, prefs, SCRIPT)
+    problems = []
+    if code != 2:
+        problems.append(f"exit status {code}, not 2: {err.strip()}")
+    if f"{prefs}: cannot hold its lock {link}: it is a symbolic link" not in err:
+        problems.append(f"the message does not name the lock and the link: {err.strip()}")
+    if trace:
+        problems.append(f"the app ran: {trace[:3]}")
+    if prefs.read_bytes() != good:
+        problems.append("the file changed")
     if not link.is_symlink():
         problems.append("the planted link was replaced")
-    record("a link planted at FILE.tmp (to /dev/full) is not followed", problems)
+    record("a link planted at FILE.lock (to /dev/full) is refused with exit 2", problems)
 
 
 def main():

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,61 @@ TEST_F(Captions, LinesBreakAtSpacesAtLineFeedsAndInsideAWordTooWide) {
   ASSERT_EQ(TTF_GlyphMetrics32(f, 'W', nullptr, nullptr, nullptr, nullptr, &advance), 0);
   ASSERT_EQ(width_of(f, "WW"), 2 * advance) << "no kerning between two W";
   EXPECT_EQ(caption_lines(f, std::string(20, 'W'), 6 * advance + advance / 2), 4);
+}
+
+// Texts of every kind of break (spaces, tabs, line feeds, a carriage
+// return, words wider than a line, letters of two and three bytes) at
+// sizes and widths down to less than a letter: the lines counted are the
+// lines SDL_ttf draws.
+TEST_F(Captions, TheLinesCountedAreTheLinesDrawnForManyTexts) {
+  const char* const pieces[] = {"Hold",
+                                "the",
+                                "ball",
+                                "overhead,",
+                                "lean",
+                                "  ",
+                                "\t",
+                                "\n",
+                                "\n\n",
+                                "\r\n",
+                                "W",
+                                "i",
+                                "caf\u00e9",
+                                "\u65e5\u672c\u8a9e",
+                                "www.averyverylongwebaddressthatfitsnowhere.example.com/path"};
+  std::mt19937 random(20);
+  for (int round = 0; round < 300; ++round) {
+    const int size = 8 + static_cast<int>(random() % 50);
+    const int width = 1 + static_cast<int>(random() % 700);
+    std::string text;
+    for (std::size_t n = 1 + random() % 60; n > 0; --n) {
+      text += pieces[random() % std::size(pieces)];
+      if (random() % 3 != 0) text += ' ';
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + std::to_string(size) + " px, " +
+                 std::to_string(width) + " wide");
+    TTF_Font* f = font(size);
+    ASSERT_NE(f, nullptr);
+    const SurfacePtr block = render_caption(f, text, width, kInk);
+    ASSERT_TRUE(block);
+    const int skip = TTF_FontLineSkip(f);
+    const int drawn = (block->h - TTF_FontHeight(f) + skip / 2) / skip + 1;
+    ASSERT_EQ(caption_lines(f, text, width), drawn);
+  }
+}
+
+// SDL_ttf's own wrapping measures the rest of the text for each line, and
+// a caption of a megabyte held the window for minutes: counting the lines
+// measures a few times the text, however long it is.
+TEST_F(Captions, CountingTheLinesMeasuresAFewTimesTheText) {
+  TTF_Font* f = font(40);
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  while (text.size() < 65536) text += "Hold the ball overhead and lean ";
+  std::size_t measured = 0;
+  const int lines = caption_lines(f, text, 400, &measured);
+  EXPECT_GT(lines, 1000);
+  EXPECT_LE(measured, 8 * text.size());
 }
 
 TEST_F(Captions, EachLineIsCentredInTheWidth) {

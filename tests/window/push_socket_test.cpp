@@ -174,6 +174,59 @@ TEST(PushServer, TakesOverASocketLeftBehind) {
   EXPECT_TRUE(std::filesystem::exists(other));
 }
 
+TEST(PushServer, ALiveSocketOfAnotherProgramIsNamedAsNoZamrosaWindow) {
+  TempDir dir;
+  const auto path = dir.path() / "push.sock";
+  // Another program listening where the app's socket goes.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    ::dup2(ready[1], STDOUT_FILENO);
+    ::execlp("python3", "python3", "-c",
+             "import socket, sys, time\n"
+             "s = socket.socket(socket.AF_UNIX)\n"
+             "s.bind(sys.argv[1])\n"
+             "s.listen()\n"
+             "print(flush=True)\n"
+             "time.sleep(30)\n",
+             path.c_str(), nullptr);
+    _exit(127);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "python3 did not listen";
+  ::close(ready[0]);
+  try {
+    PushServer server(
+        path, [] {}, [](const std::string&) {});
+    ADD_FAILURE() << "listened over a live socket";
+  } catch (const PushSocketError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("(python3"), std::string::npos) << what;
+    EXPECT_NE(what.find("which is not a Zamrosa window, listens at " + path.string()),
+              std::string::npos)
+        << what;
+  }
+  // The same app listening is another window of it.
+  std::filesystem::remove(path);
+  PushServer first(
+      path, [] {}, [](const std::string&) {});
+  try {
+    PushServer second(
+        path, [] {}, [](const std::string&) {});
+    ADD_FAILURE() << "two servers on one socket";
+  } catch (const PushSocketError& e) {
+    EXPECT_NE(std::string(e.what()).find("another Zamrosa window (process " +
+                                         std::to_string(::getpid()) + ") already listens at"),
+              std::string::npos)
+        << e.what();
+  }
+  ::kill(other, SIGTERM);
+  ::waitpid(other, nullptr, 0);
+}
+
 // A raw client of the socket: connects and then does only what it is told.
 int raw_client(const std::filesystem::path& path) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -230,8 +230,9 @@ def push(args):
 
 
 def write_costly_content(folder):
-    """A start scene over a picture of a million points: decoded, it would
-    hold the window's main thread for minutes."""
+    """A start scene over a picture of a million points and under a caption
+    of a million bytes: decoded or laid out, each would hold the window's
+    main thread for minutes."""
     os.makedirs(os.path.join(folder, "scenes"))
     os.makedirs(os.path.join(folder, "assets"))
     with open(os.path.join(folder, "assets", "huge.svg"), "w") as f:
@@ -244,13 +245,14 @@ def write_costly_content(folder):
     with open(os.path.join(folder, "scenes", "start.json"), "w") as f:
         json.dump({"objects": [{"name": "Panel", "rect": [0, 0, 1, 1], "color": SPLASH, "children": [
             {"name": "Huge", "rect": [0.1, 0.1, 0.8, 0.5], "picture": "../assets/huge.svg"},
+            {"name": "Wall", "rect": [0.1, 0.6, 0.8, 0.15], "text": "Lean to one side. " * 55556},
             {"name": "Quit", "rect": [0.2, 0.8, 0.6, 0.1], "text": "Quit", "button": []}]}]}, f)
 
 
 def signals(args):
     """SIGTERM and SIGINT end the window at once, also with content that
-    would hold it up: the costly picture is drawn as absent, named once in
-    the log, and `zamrosa check` reports it."""
+    would hold it up: the costly picture and caption are drawn as absent,
+    named once each in the log, and `zamrosa check` reports them."""
     display = Display()
     content = tempfile.mkdtemp(prefix="zamrosa-costly-")
     try:
@@ -259,8 +261,10 @@ def signals(args):
         result = subprocess.run([args.zamrosa, "check", scenes], capture_output=True, text=True,
                                 timeout=60)
         check(result.returncode == 1 and "huge.svg is" in result.stdout
-              and "(it would take too long to draw)" in result.stdout,
-              f"check said {result.returncode} {result.stdout!r}")
+              and "(it would take too long to draw)" in result.stdout
+              and 'object "Wall"' in result.stdout
+              and "the caption is 1000008 bytes long" in result.stdout,
+              f"check said {result.returncode} {result.stdout[:2000]!r}")
 
         app = App(args.zamrosa, scenes, display)
         try:
@@ -268,11 +272,13 @@ def signals(args):
             app.find_window()
             app.wait_screen({(0.05, 0.95): SPLASH})  # painted, not stuck in the picture
             deadline = time.monotonic() + WAIT
-            while b"huge.svg: it is" not in open(os.path.join(app.dir, "stderr.txt"), "rb").read():
-                check(time.monotonic() < deadline, "no log line names the picture")
-                time.sleep(0.05)
+            for named in (b"huge.svg: it is", b'the caption of "Wall": it is 1000008 bytes long'):
+                while named not in open(os.path.join(app.dir, "stderr.txt"), "rb").read():
+                    check(time.monotonic() < deadline, f"no log line names {named!r}")
+                    time.sleep(0.05)
             log = open(os.path.join(app.dir, "stderr.txt"), "rb").read()
-            check(log.count(b"cannot draw") == 1, f"the picture is named more than once: {log!r}")
+            check(log.count(b"cannot draw") == 2,
+                  f"the picture and the caption are not named once each: {log[:2000]!r}")
             app.proc.send_signal(signal.SIGTERM)
             check(app.wait_exit(timeout=5) == 0, "SIGTERM did not end the window cleanly")
         finally:
@@ -509,6 +515,31 @@ def record(args):
         check(replayed[:len(upto)] == upto,
               f"the replay does not reach the press at frame {press}: " +
               first_difference(upto, replayed))
+
+        # A third on a disk that fills up: said once for each file, each a
+        # whole number of lines, and a non-zero exit.
+        full = App(args.zamrosa, args.scenes, display, args=("--record", cut), file_limit=300)
+        try:
+            deadline = time.monotonic() + WAIT
+            said = b""
+            while said.count(b"cannot be written (File too large)") < 2:
+                check(time.monotonic() < deadline, f"the full disk was not told: {said[-2000:]!r}")
+                time.sleep(0.05)
+                said = open(os.path.join(full.dir, "stderr.txt"), "rb").read()
+            full.proc.send_signal(signal.SIGTERM)
+            status = full.wait_exit(timeout=5)
+            said = open(os.path.join(full.dir, "stderr.txt"), "rb").read()
+            check(status == 1, f"a window whose trace and recording were cut exited {status}")
+            check(said.count(b"the recording cannot be written") == 1
+                  and said.count(b"the trace cannot be written") == 1,
+                  f"the full disk was not told once for each file: {said[-2000:]!r}")
+            for name in (cut, full.trace):
+                with open(name, "rb") as f:
+                    text = f.read()
+                check(text.endswith(b"\n") and len(text) <= 300, f"{name} ends inside a line")
+            replay(args, cut)  # it still replays, up to its last line
+        finally:
+            full.close(remove=not args.keep)
     finally:
         app.close(remove=not args.keep)
         if killed:

@@ -13,6 +13,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 WAIT = 30.0  # seconds; far above what any step takes
@@ -80,7 +81,8 @@ class Screenshot:
 class App:
     """One run of the window in its own data, runtime and home folders."""
 
-    def __init__(self, zamrosa, scenes, display, args=(), keep=None, env=None):
+    def __init__(self, zamrosa, scenes, display, args=(), keep=None, file_limit=None,
+                 env=None):
         self.zamrosa = zamrosa
         self.display = display
         self.dir = keep or tempfile.mkdtemp(prefix="zamrosa-window-")
@@ -97,9 +99,26 @@ class App:
         if "detect_leaks" not in self.env.get("ASAN_OPTIONS", ""):
             self.env["ASAN_OPTIONS"] = self.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         self.log = open(os.path.join(self.dir, "stderr.txt"), "wb")
+        def limit():
+            # A disk that is full once a file reaches `file_limit` bytes.
+            import resource
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit))
+
+        # Under a file limit the log goes through a pipe, which it does not bound.
+        out = self.log if file_limit is None else subprocess.PIPE
         self.proc = subprocess.Popen(
             [zamrosa, "--scenes", scenes, "--trace", self.trace, "--prefs", self.prefs, *args],
-            env=self.env, stdout=self.log, stderr=self.log)
+            env=self.env, stdout=out, stderr=subprocess.STDOUT if file_limit else self.log,
+            preexec_fn=limit if file_limit is not None else None)
+        if file_limit is not None:
+            def copy(source, sink):
+                for chunk in iter(lambda: source.read1(4096), b""):
+                    sink.write(chunk)
+                    sink.flush()
+            self.copier = threading.Thread(target=copy, args=(self.proc.stdout, self.log),
+                                           daemon=True)
+            self.copier.start()
         self.window = None
         self.width = self.height = 0
         self.origin = (0, 0)
@@ -220,6 +239,8 @@ class App:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        if getattr(self, "copier", None) is not None:
+            self.copier.join(timeout=WAIT)
         self.log.close()
         if remove:
             shutil.rmtree(self.dir, ignore_errors=True)

@@ -58,6 +58,10 @@ struct Script {
 // needs, and a bound on what a mistaken file can make the app keep.
 inline constexpr std::size_t kMaxScriptBytes = 8U << 20;
 inline constexpr std::size_t kMaxScriptLine = 4096;
+// A single `frames` or `seconds` wait: a day, as frames at the script's
+// `host fps` (60 without one), far more than a recorded session holds.
+inline constexpr int kMaxWaitSeconds = 24 * 60 * 60;
+inline constexpr int kWaitFps = 60;
 
 // Throws ScriptError naming the line for anything it cannot read.
 Script read_script(std::istream& in, std::string name);

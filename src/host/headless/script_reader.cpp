@@ -203,6 +203,20 @@ void read_host_line(ScriptHost& host, const Line& l, bool after_other_lines) {
   }
 }
 
+// A hand-edited line must not hold the run for days.
+void bound_wait(const Script& script, const Line& line) {
+  const Command& command = script.lines.back().command;
+  const long fps = script.host.fps.value_or(kWaitFps);
+  const long most = static_cast<long>(kMaxWaitSeconds) * fps;
+  const auto* frames = std::get_if<commands::Frames>(&command);
+  const auto* seconds = std::get_if<commands::Seconds>(&command);
+  if ((frames != nullptr && frames->count > most) ||
+      (seconds != nullptr && seconds->seconds > kMaxWaitSeconds))
+    line.bad("waits longer than a day (" + std::to_string(kMaxWaitSeconds) + " seconds, " +
+             std::to_string(most) + " frames at " + std::to_string(fps) +
+             " a second); a single wait is at most that");
+}
+
 }  // namespace
 
 Script read_script_file(const std::string& file) {
@@ -281,6 +295,7 @@ Script read_script(std::istream& in, std::string name) {
     const CommandRow* row = find_row(kCommands, cmd);
     if (row == nullptr) line.bad("unknown command \"" + cmd + "\"");
     script.lines.push_back({line_number, text, also, read_row(*row, line, 1)});
+    bound_wait(script, line);
   }
   if (in.bad())
     throw ScriptError(script.name + ": cannot be read after line " + std::to_string(line_number));

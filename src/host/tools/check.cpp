@@ -246,6 +246,10 @@ class Checker {
   // it must fit its rectangle; spilling over is a warning.
   void check_caption(std::uint32_t object) {
     const PreparedObject& o = scene_.objects[object];
+    if (const auto problem = caption_problem(o.text)) {
+      object_finding(object, "the caption " + *problem + "; the window draws nothing there");
+      return;
+    }
     if (o.text.empty() || !tools_.caption) return;
     for (const ScreenSize& screen : kCheckedScreens) {
       const auto w = static_cast<float>(screen.width);

@@ -42,18 +42,47 @@ std::optional<std::string> png_problem(std::ifstream& in) {
   return std::nullopt;
 }
 
+// Numbers as an SVG reader splits them: a sign, digits, one dot, more
+// digits, an exponent. A second dot or a sign ends one number and starts
+// the next, so "M.1.1L.5.7" holds six, not three.
+std::size_t svg_numbers(std::string_view text) {
+  enum class Part { none, whole, fraction, exponent_sign, exponent };
+  std::size_t numbers = 0;
+  Part part = Part::none;
+  const auto is_digit = [&text](std::size_t at) {
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+  };
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    const bool digit = is_digit(at);
+    if (digit) {
+      if (part == Part::none) {
+        ++numbers;
+        part = Part::whole;
+      } else if (part == Part::exponent_sign) {
+        part = Part::exponent;
+      }
+    } else if (c == '.' && part == Part::whole) {
+      part = Part::fraction;
+    } else if (c == '.' && is_digit(at + 1)) {
+      // After a fraction or an exponent, a dot begins another number.
+      ++numbers;
+      part = Part::fraction;
+    } else if ((c == 'e' || c == 'E') && (part == Part::whole || part == Part::fraction)) {
+      part = Part::exponent_sign;
+    } else if ((c == '+' || c == '-') && part == Part::exponent_sign) {
+      part = Part::exponent;
+    } else {
+      part = Part::none;
+    }
+  }
+  return numbers;
+}
+
 std::optional<std::string> svg_problem(std::ifstream& in) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (text.find("<svg") == std::string::npos) return "is not an SVG picture";
-  // Every coordinate is a number: their count bounds the points of every
-  // path, polygon and line the drawing has.
-  std::size_t numbers = 0;
-  bool in_number = false;
-  for (const char c : text) {
-    const bool digit = std::isdigit(static_cast<unsigned char>(c)) != 0;
-    if (digit && !in_number) ++numbers;
-    in_number = digit || (in_number && c == '.');
-  }
+  const std::size_t numbers = svg_numbers(text);
   if (numbers > kSvgMaxNumbers)
     return "holds " + std::to_string(numbers) + " numbers; an SVG picture may hold at most " +
            std::to_string(kSvgMaxNumbers) + " (it would take too long to draw)";
@@ -73,6 +102,12 @@ std::optional<std::string> picture_problem(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return "cannot be read";
   return named_svg(file) ? svg_problem(in) : png_problem(in);
+}
+
+std::optional<std::string> caption_problem(std::string_view text) {
+  if (text.size() <= kCaptionMaxBytes) return std::nullopt;
+  return "is " + std::to_string(text.size()) + " bytes long; a caption may have at most " +
+         std::to_string(kCaptionMaxBytes) + " (it would take too long to lay out)";
 }
 
 }  // namespace zamrosa

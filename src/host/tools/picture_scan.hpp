@@ -1,6 +1,7 @@
-// What a picture costs to draw, told from a cheap look at its file before
-// it is decoded: the window draws a picture that would take too long as
-// absent, and `zamrosa check` reports it, through this one function.
+// What a picture or a caption costs to draw, told from a cheap look at it
+// before it is decoded or laid out: the window draws one that would take
+// too long as absent, and `zamrosa check` reports it, through these
+// functions.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zamrosa {
 
@@ -19,6 +21,12 @@ inline constexpr std::uintmax_t kPictureMaxBytes = 2U << 20U;  // 2 MiB
 inline constexpr std::int64_t kPngMaxPixels = 2048 * 2048;
 // Numbers in an SVG's text: every point of a path is two.
 inline constexpr std::size_t kSvgMaxNumbers = 2000;
+// A caption's length: the longest shipped one is 125 bytes, and laying out
+// text costs the font library time that grows as its square.
+inline constexpr std::size_t kCaptionMaxBytes = 1024;
+// What one decode may take: a picture that takes longer is decoded once
+// and drawn as absent from then on.
+inline constexpr double kDecodeMaxSeconds = 0.2;
 // What one paint spends making new pictures and captions before it leaves
 // the rest to the next paint.
 inline constexpr double kMakeBudgetSeconds = 0.05;
@@ -27,5 +35,9 @@ inline constexpr double kMakeBudgetSeconds = 0.05;
 // kind its name says (".svg" an SVG drawing, anything else a PNG); none
 // when it may be decoded.
 std::optional<std::string> picture_problem(const std::filesystem::path& file);
+
+// Why a caption cannot be laid out in good time (it is too long); none
+// when it may be. The window draws such a caption as absent, said once.
+std::optional<std::string> caption_problem(std::string_view text);
 
 }  // namespace zamrosa

@@ -7,7 +7,9 @@
 
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "host/window/sdl_owned.hpp"
 #include "platform/system.hpp"
@@ -18,8 +20,11 @@ namespace zamrosa {
 // wide; null for an empty caption or when SDL_ttf fails.
 SurfacePtr render_caption(TTF_Font* font, const std::string& text, int width, SDL_Color ink);
 
-// How many lines render_caption() breaks the caption into (at least one).
-int caption_lines(TTF_Font* font, const std::string& text, int width);
+// How many lines render_caption() breaks the caption into (at least one),
+// in time that grows with the text. `measured`, when given, counts the
+// bytes handed to the font library's measure.
+int caption_lines(TTF_Font* font, std::string_view text, int width,
+                  std::size_t* measured = nullptr);
 
 // The room a caption's lines take: as wide as its text on one line, or the
 // whole width when it wraps; a line apart for each line but the last,

@@ -49,6 +49,27 @@ bool peer_is_this_user(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == ::geteuid();
 }
 
+// Who listens at a live socket: another window of this app, or a process
+// that is not one (a socket planted there), by its pid and program.
+std::string who_listens(int fd, const std::string& path) {
+  ucred cred{};
+  socklen_t size = sizeof(cred);
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0)
+    return "another process already listens at " + path;
+  if (cred.uid != ::geteuid())
+    return "a process of another user (uid " + std::to_string(cred.uid) + ") listens at " + path;
+  const auto program = [](const std::string& link) {
+    std::error_code ec;
+    return std::filesystem::read_symlink(link, ec).filename().string();
+  };
+  const std::string pid = std::to_string(cred.pid);
+  const std::string theirs = program("/proc/" + pid + "/exe");
+  if (!theirs.empty() && theirs == program("/proc/self/exe"))
+    return "another Zamrosa window (process " + pid + ") already listens at " + path;
+  return "process " + pid + " (" + (theirs.empty() ? std::string("unknown") : theirs) +
+         "), which is not a Zamrosa window, listens at " + path;
+}
+
 void send_text(int fd, std::string_view text) {
   // Best effort: a client that has gone away has nobody left to tell.
   while (!text.empty()) {
@@ -180,7 +201,7 @@ PushServer::PushServer(std::filesystem::path path, std::function<void()> wake,
     Fd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (probe &&
         ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
-      throw PushSocketError("another Zamrosa window already listens at " + text);
+      throw PushSocketError(who_listens(probe.get(), text));
     ::unlink(text.c_str());
   }
 

@@ -12,9 +12,11 @@ constexpr std::size_t kTokenTailShownFrom = 16;
 
 }  // namespace
 
-Recorder::Recorder(const std::filesystem::path& file, const RecordingStart& start)
-    : file_(file, std::ios::trunc), out_(file_), fps_(start.fps) {
-  if (!file_) throw std::runtime_error(file.string() + ": the recording cannot be written");
+Recorder::Recorder(const std::filesystem::path& file, const RecordingStart& start,
+                   std::function<void(std::string_view)> told)
+    : file_(std::make_unique<LineFile>(file, "the recording", std::move(told))),
+      out_(*file_),
+      fps_(start.fps) {
   write_header(start);
 }
 

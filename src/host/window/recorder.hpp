@@ -6,7 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "engine/input.hpp"
 #include "engine/prefs_store.hpp"
+#include "host/window/line_file.hpp"
 #include "platform/system.hpp"
 
 namespace zamrosa {
@@ -31,8 +33,11 @@ struct RecordingStart {
 
 class Recorder final : public InputObserver {
  public:
-  // Writes to `file`; std::runtime_error when it cannot be.
-  Recorder(const std::filesystem::path& file, const RecordingStart& start);
+  // Writes to `file`, a whole line at a time; std::runtime_error when it
+  // cannot be. `told` hears the first write that fails, after which nothing
+  // more is written.
+  Recorder(const std::filesystem::path& file, const RecordingStart& start,
+           std::function<void(std::string_view)> told = {});
   Recorder(std::ostream& out, const RecordingStart& start);
 
   // The frame about to run: tick `tick` of the app clock.
@@ -49,13 +54,15 @@ class Recorder final : public InputObserver {
   void frame_done();
   // The session ended: the frames up to the last one run.
   void finish();
+  // Whether a write to the file failed: the recording is not the whole session.
+  [[nodiscard]] bool cut() const { return file_ && file_->error(); }
 
  private:
   void write_header(const RecordingStart& start);
   void write(const std::string& line);
   void frames_to(std::uint64_t tick);
 
-  std::ofstream file_;
+  std::unique_ptr<LineFile> file_;
   std::ostream& out_;
   int fps_;
   std::uint64_t tick_ = 0;

@@ -107,7 +107,7 @@ int run_window(const WindowOptions& options) {
                                                           : "paced to the app clock");
   try {
     return run_window_host(options, *library, window.get(), renderer.get());
-  } catch (const PrefsInUse& e) {
+  } catch (const PrefsLockError& e) {
     // Run on, the second window's progress would be lost at its close.
     std::cerr << "zamrosa: " << e.what() << '\n';
     return 2;

@@ -192,7 +192,7 @@ void Painter::record_scene(const Scene& scene, std::vector<Op>& ops) {
                      .rect = rect,
                      .picture = scene.picture_id(o.picture),
                      .stretch = o.picture_fill});
-    if (!o.text.empty())
+    if (!o.text.empty() && !caption_absent(o))
       ops.push_back({.kind = Op::Kind::text,
                      .rect = rect,
                      .color = caption_color(scene, i),
@@ -345,6 +345,15 @@ void Painter::outline(const Rect& rect, Color color) {
   SDL_RenderDrawRectF(renderer_, &r);
 }
 
+bool Painter::caption_absent(const PreparedObject& object) {
+  // A caption too costly to lay out is drawn as absent, said once.
+  if (object.text.size() <= kCaptionMaxBytes) return false;
+  if (reported_.insert("caption of " + object.name).second)
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot draw the caption of \"%s\": it %s",
+                 object.name.c_str(), caption_problem(object.text)->c_str());
+  return true;
+}
+
 float Painter::caption_size(const std::string& caption, float text_size, const Rect& rect) {
   // `textSize` is a share of an upright screen's height. A wider screen
   // squeezes every rectangle's height, so sizes follow the height of the
@@ -391,6 +400,7 @@ void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect, bool f
       return;
     }
     if (out_of_time()) return;
+    const Uint64 decode_start = SDL_GetPerformanceCounter();
     SurfacePtr surface;
     if (svg) {
       if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
@@ -400,6 +410,16 @@ void Painter::picture(Engine& engine, std::uint32_t id, const Rect& rect, bool f
     } else {
       surface.reset(IMG_Load(path.c_str()));
     }
+    // The look before decoding bounds what a picture can cost; one that
+    // costs more all the same (a drawing the count does not foresee) is
+    // decoded once, not at every size it is shown at: absent from then on.
+    const double took = static_cast<double>(SDL_GetPerformanceCounter() - decode_start) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+    if (took > kDecodeMaxSeconds)
+      scan->second = "took " + std::to_string(std::lround(took * 1000)) +
+                     " ms to decode; a picture may take at most " +
+                     std::to_string(std::lround(kDecodeMaxSeconds * 1000)) +
+                     " (it is drawn as absent from now on)";
     Cached made;
     if (surface) {
       // An SVG is rasterised at its own shape, as large as fits the size

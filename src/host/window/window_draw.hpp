@@ -108,6 +108,8 @@ class Painter {
   // `fill` stretches the picture over the rectangle; otherwise it keeps its
   // own shape, as large as fits, centred.
   void picture(Engine& engine, std::uint32_t id, const Rect& rect, bool fill);
+  // Whether the object's caption is too costly to lay out (told once).
+  bool caption_absent(const PreparedObject& object);
   // A scene caption's size in pixels for a rectangle in pixels.
   float caption_size(const std::string& text, float text_size, const Rect& rect);
   void text(const std::string& text, float size, const Rect& rect, Color color);

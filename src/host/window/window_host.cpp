@@ -19,6 +19,7 @@
 #include "host/standins/services.hpp"
 #include "host/standins/test_ads.hpp"
 #include "host/trace.hpp"
+#include "host/window/line_file.hpp"
 #include "host/window/push_socket.hpp"
 #include "host/window/recorder.hpp"
 #include "host/window/ticks.hpp"
@@ -75,7 +76,7 @@ class WindowHost final : private HostInputs {
   int run();
 
  private:
-  static std::unique_ptr<std::ofstream> open_trace(const std::string& file);
+  static std::unique_ptr<LineFile> open_trace(const std::string& file);
   PrefsStore make_prefs();
   void open_push();
 
@@ -104,7 +105,7 @@ class WindowHost final : private HostInputs {
   WindowOptions options_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
-  std::unique_ptr<std::ofstream> trace_out_;
+  std::unique_ptr<LineFile> trace_out_;
   WindowEvents events_;
   WindowSystem system_;
   PrefsStore prefs_;
@@ -158,18 +159,16 @@ WindowHost::WindowHost(const WindowOptions& options, SceneLibrary& library, SDL_
     if (options.scenes_named)
       start.notes.push_back("recorded with --scenes " + options.scenes.string() +
                             ": replay it with the same");
-    recorder_ = std::make_unique<Recorder>(options.record_file, start);
+    recorder_ = std::make_unique<Recorder>(options.record_file, start, log_error);
     // The one place the window records: what the engine delivers, as it does.
     engine_.observe_inputs(recorder_.get());
   }
   open_push();
 }
 
-std::unique_ptr<std::ofstream> WindowHost::open_trace(const std::string& file) {
+std::unique_ptr<LineFile> WindowHost::open_trace(const std::string& file) {
   if (file.empty()) return nullptr;
-  auto out = std::make_unique<std::ofstream>(file, std::ios::trunc);
-  if (!*out) throw std::runtime_error(file + ": the trace cannot be written");
-  return out;
+  return std::make_unique<LineFile>(file, "the trace", log_error);
 }
 
 PrefsStore WindowHost::make_prefs() {
@@ -249,7 +248,8 @@ int WindowHost::run() {
     tick_ = std::max(tick_, std::min(clock_.tick(), due.value_or(clock_.tick())));
   }
   if (recorder_) recorder_->finish();
-  return 0;
+  // A trace or a recording cut short by a write error is not the session.
+  return (trace_out_ && trace_out_->error()) || (recorder_ && recorder_->cut()) ? 1 : 0;
 }
 
 bool WindowHost::frame_needed(double now) const {

@@ -11,7 +11,7 @@ namespace zamrosa {
 
 // Runs the app in `window` until it quits or the window is closed; `library`
 // has been checked (every scene prepared). Throws PrefsInUse when another
-// run holds the preferences.
+// run holds the preferences, PrefsLockError when their lock cannot be held.
 int run_window_host(const WindowOptions& options, SceneLibrary& library, SDL_Window* window,
                     SDL_Renderer* renderer);
 
