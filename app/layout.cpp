@@ -36,6 +36,16 @@ std::optional<fs::path> find_scenes() {
   return std::nullopt;
 }
 
+std::optional<fs::path> find_java_classes() {
+  for (const fs::path& folder : content_candidates()) {
+    std::error_code error;
+    const fs::path classes = folder / "java";
+    if (fs::is_directory(classes / "app", error) && fs::is_directory(classes / "standins", error))
+      return classes;
+  }
+  return std::nullopt;
+}
+
 const WindowModule* open_window_module(std::string& problem) {
   const std::string name = ZAMROSA_WINDOW_MODULE;
   const fs::path own = own_folder();

@@ -19,11 +19,13 @@
 #include "catalogue/catalogue.hpp"
 #include "engine/files.hpp"
 #include "engine/scene_file.hpp"
+#include "help.hpp"
 #include "host/headless/headless.hpp"
 #include "host/headless/script.hpp"
 #include "host/tools/check.hpp"
 #include "layout.hpp"
 #ifdef ZAMROSA_JNI
+#include "host/handset/jvm_run.hpp"
 #include "host/standins/jvm.hpp"
 #endif
 
@@ -42,7 +44,7 @@ const CLI::Validator kDecimal(
     [](std::string& text) {
       return all_digits(text) ? std::string() : "must be a whole number in decimal digits";
     },
-    "DIGITS");
+    "");
 const CLI::Validator kFraction(
     [](std::string& text) {
       const auto dot = text.find('.');
@@ -52,7 +54,7 @@ const CLI::Validator kFraction(
                                    all_digits(std::string_view(text).substr(dot + 1));
       return plain ? std::string() : "must be a plain decimal number, such as 0.25";
     },
-    "DECIMAL");
+    "");
 
 // CLI11's own check says "Directory does not exist" of one that exists but
 // cannot be reached or read.
@@ -69,7 +71,7 @@ const CLI::Validator kReadableFolder(
         return path + " cannot be read (" + zamrosa::errno_text() + ")";
       return std::string();
     },
-    "DIR");
+    "");
 
 bool parse_screen(const std::string& text, zamrosa::ScreenSize& out) {
   const auto x = text.find('x');
@@ -138,6 +140,18 @@ std::optional<std::string> apply_host(const zamrosa::Script& script, const Given
   return std::nullopt;
 }
 
+#ifdef ZAMROSA_JNI
+// A handset's runtime ends the process at the first JNI misuse; a run on a
+// JVM that checks for them fails on the first as well.
+bool jni_misused() {
+  const int count = zamrosa::jni_warnings();
+  if (count > 0)
+    std::cerr << "zamrosa: --java jvm: the JVM warned of " << count
+              << (count == 1 ? " JNI misuse\n" : " JNI misuses\n");
+  return count > 0;
+}
+#endif
+
 int run_headless(zamrosa::HeadlessOptions options, const std::string& script_file,
                  const Given& given, const std::string& java) {
   zamrosa::Script script;
@@ -151,14 +165,37 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
     // Made before the host and gone after it; the JVM stops last.
     struct JvmRun {
       std::unique_ptr<zamrosa::JvmServices> services;
+      std::unique_ptr<zamrosa::JvmHandsetRun> handset;
+      // Stops a JVM started for services that then failed, too.
       ~JvmRun() {
-        if (!services) return;
         services.reset();
+        handset.reset();
         zamrosa::stop_process_jvm();
       }
     } jvm;
+    std::optional<std::filesystem::path> classes;
     if (java == "jvm") {
-      jvm.services = std::make_unique<zamrosa::JvmServices>();
+      classes = zamrosa::find_java_classes();
+      if (!classes) {
+        std::cerr << "zamrosa: --java jvm: the app's Java classes are not beside the command "
+                     "(looked for java/app and java/standins in";
+        for (const auto& folder : zamrosa::content_candidates())
+          std::cerr << ' ' << folder.string();
+        std::cerr << ")\n";
+        return kUsageError;
+      }
+    }
+    // Content given: through the handset host, reading it as a handset does.
+    if (java == "jvm" && options.content) {
+      jvm.handset = std::make_unique<zamrosa::JvmHandsetRun>(options, *classes,
+                                                             zamrosa::app_classes(), &std::cout);
+      zamrosa::HeadlessHost host(options, jvm.handset->parts());
+      zamrosa::run_script(script, host);
+      std::cout.flush();
+      return jni_misused() ? 1 : 0;
+    }
+    if (java == "jvm") {
+      jvm.services = std::make_unique<zamrosa::JvmServices>(*classes);
       options.services = jvm.services.get();
     }
 #else
@@ -171,6 +208,9 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
     zamrosa::HeadlessHost host(options, zamrosa::app_classes(), &std::cout);
     zamrosa::run_script(script, host);
     std::cout.flush();
+#ifdef ZAMROSA_JNI
+    if (java == "jvm" && jni_misused()) return 1;
+#endif
     return 0;
   } catch (const zamrosa::ExpectationFailed& e) {
     std::cout.flush();
@@ -196,6 +236,11 @@ int run_headless(zamrosa::HeadlessOptions options, const std::string& script_fil
 #ifdef ZAMROSA_JNI
   catch (const zamrosa::JvmUnavailable& e) {
     std::cerr << "zamrosa: --java jvm: " << e.what() << '\n';
+    return kUsageError;
+  } catch (const zamrosa::JavaError& e) {
+    // A class the JVM loads late (a class file removed from the folder).
+    std::cout.flush();
+    std::cerr << "zamrosa: --java jvm: the JVM failed: " << e.what() << '\n';
     return kUsageError;
   }
 #endif
@@ -232,7 +277,9 @@ std::optional<std::string> one_file_twice(
 
 int main(int argc, char** argv) {
   CLI::App app{"Zamrosa: illustrated exercise lessons.", "zamrosa"};
+  app.formatter(zamrosa::help_formatter());
   app.set_help_flag("--help,-h", "Show this help and exit");
+  app.set_version_flag("--version", "zamrosa " ZAMROSA_VERSION, "Show the version and exit");
 
   bool headless = false;
   std::string script_file;
@@ -242,40 +289,78 @@ int main(int argc, char** argv) {
   std::string screen = "1080x1920";
   bool android = false;
   bool editor = false;
-  // Only the window's own options refer to it.
-  [[maybe_unused]] auto* headless_flag =
-      app.add_flag("--headless", headless, "Run with no window, driven by --script");
-  app.add_option("--script", script_file, "The script to run headless (- for standard input)");
-  [[maybe_unused]] auto* scenes_option =
-      app.add_option("--scenes", scenes, "The scenes folder")->check(kReadableFolder);
-  app.add_option("--prefs", prefs, "The preferences file (headless default: kept in memory)");
-  auto* fps_option = app.add_option("--fps", fps, "Frames per second of the app clock")
-                         ->check(kDecimal)
-                         ->check(CLI::Range(1, 1000));
-  auto* screen_option = app.add_option("--screen", screen, "Screen size in pixels, WxH");
+  bool idle = false;
+  std::string java = "desktop";
+
+  // Options of both hosts.
+  auto* scenes_option =
+      app.add_option("--scenes", scenes, "The scenes folder (default: the app's own)")
+          ->option_text("DIR")
+          ->check(kReadableFolder);
+  app.add_option("--prefs", prefs,
+                 "The preferences file (default: the user's data folder; headless, none: "
+                 "kept in memory)")
+      ->option_text("FILE");
   app.add_flag("--android", android, "Report the platform as Android");
   app.add_flag("--editor", editor, "Report running inside the editor");
-  bool idle = false;
-  app.add_flag("--idle", idle, "Headless: skip the frames in which nothing could change");
-  std::string java = "desktop";
-  app.add_option("--java", java,
-                 "Headless: run the share, ads and push on the desktop stand-ins or a JVM")
-      ->check(CLI::IsMember({"desktop", "jvm"}));
+
+  // The headless host's options: a window has its own clock and screen,
+  // so they are refused there rather than ignored.
+  const std::string headless_group = "Headless";
+  auto* headless_flag =
+      app.add_flag("--headless", headless, "Run with no window, driven by --script")
+          ->group(headless_group);
+  const auto headless_only = [&](CLI::Option* option, const std::string& value) {
+    option->group(headless_group)->needs(headless_flag);
+    if (!value.empty()) option->option_text(value);
+    return option;
+  };
+  headless_only(app.add_option("--script", script_file, "The script to run (- for standard input)"),
+                "FILE");
+  auto* fps_option = headless_only(app.add_option("--fps", fps,
+                                                  "Frames per second of the app clock, "
+                                                  "from 1 to 1000"),
+                                   "N")
+                         ->check(kDecimal)
+                         ->check(CLI::Range(1, 1000).description(""))
+                         ->capture_default_str();
+  auto* screen_option =
+      headless_only(app.add_option("--screen", screen, "The screen's size in pixels"), "WxH")
+          ->capture_default_str();
+  std::string content;
+  headless_only(app.add_option("--content", content,
+                               "The content to read: a folder, or a zip in a package's layout "
+                               "(assets/scenes/...)"),
+                "PATH")
+      ->excludes(scenes_option);
+  headless_only(app.add_flag("--idle", idle, "Skip the frames in which nothing could change"), "");
+  headless_only(app.add_option("--java", java,
+                               "Where the share, ads and push run: on the desktop stand-ins, or "
+                               "through the JNI layer on a JVM"),
+                "desktop|jvm")
+      ->check(CLI::IsMember({"desktop", "jvm"}).description(""))
+      ->capture_default_str();
 #ifdef ZAMROSA_WINDOW
   zamrosa::WindowOptions window;
   // The window's own options mean nothing headless: refused there, not ignored.
-  app.add_flag("--continuous", window.continuous, "Run a frame at every display refresh")
-      ->excludes(headless_flag);
-  app.add_option("--trace", window.trace_file, "Write the trace to this file")
-      ->excludes(headless_flag);
-  app.add_option("--record", window.record_file,
-                 "Write the session to this file as a script that replays it headless")
-      ->excludes(headless_flag);
-  app.add_option("--ad-failures", window.ad_failure_share,
-                 "Share of ad loads that fail, from 0 to 1")
+  const std::string window_group = "Window";
+  const auto window_only = [&](CLI::Option* option, const std::string& value) {
+    option->group(window_group)->excludes(headless_flag);
+    if (!value.empty()) option->option_text(value);
+    return option;
+  };
+  window_only(
+      app.add_flag("--continuous", window.continuous, "Run a frame at every display refresh"), "");
+  window_only(app.add_option("--trace", window.trace_file, "Write the trace to FILE"), "FILE");
+  window_only(app.add_option("--record", window.record_file,
+                             "Write the session to FILE as a script that replays it headless"),
+              "FILE");
+  window_only(app.add_option("--ad-failures", window.ad_failure_share,
+                             "The share of ad loads that fail, from 0 to 1"),
+              "SHARE")
       ->check(kFraction)
-      ->check(CLI::Range(0.0, 1.0))
-      ->excludes(headless_flag);
+      ->check(CLI::Range(0.0, 1.0).description(""))
+      ->capture_default_str();
   auto* push = app.add_subcommand("push", "Deliver a push message to the running app");
   std::string sender;
   push->add_option("SENDER", sender, "The sender of the message")->required();
@@ -285,11 +370,13 @@ int main(int argc, char** argv) {
       app.add_subcommand("check", "Check scene content and report what would fail at run time");
   std::string check_dir;
   check->add_option("DIR", check_dir, "The scenes folder (default: --scenes, or the app's own)");
+  // After the subcommands, which would take it for their own.
+  app.footer("`zamrosa SUBCOMMAND --help` shows a subcommand's own options.");
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --version
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return kUsageError;
@@ -299,7 +386,7 @@ int main(int argc, char** argv) {
 #else
   const bool wants_content = true;
 #endif
-  if (scenes.empty() && wants_content) {
+  if (scenes.empty() && content.empty() && wants_content) {
     const auto found = zamrosa::find_scenes();
     if (!found) {
       std::cerr << "zamrosa: no scenes folder beside the command (looked for scenes in";
@@ -311,6 +398,10 @@ int main(int argc, char** argv) {
   }
 
   if (check->parsed()) {
+    if (!content.empty()) {
+      std::cerr << "zamrosa: check: give the folder as DIR; --content is for headless runs\n";
+      return kUsageError;
+    }
     // The folder given either way is the one checked; given both ways, they must agree.
     const bool scenes_given = app.count("--scenes") > 0;
     if (check_dir.empty()) {
@@ -354,6 +445,14 @@ int main(int argc, char** argv) {
     }
     zamrosa::HeadlessOptions options;
     options.scenes = scenes;
+    if (!content.empty()) {
+      try {
+        options.content = zamrosa::open_content(content);
+      } catch (const zamrosa::ContentError& e) {
+        std::cerr << "zamrosa: --content: " << e.what() << '\n';
+        return kUsageError;
+      }
+    }
     if (!prefs.empty()) options.prefs = prefs;
     options.fps = fps;
     options.screen = size;
@@ -363,14 +462,6 @@ int main(int argc, char** argv) {
     return run_headless(options, script_file,
                         {screen_option->count() > 0, fps_option->count() > 0, android, editor},
                         java);
-  }
-  if (!script_file.empty()) {
-    std::cerr << "zamrosa: --script goes with --headless\n";
-    return kUsageError;
-  }
-  if (java != "desktop") {
-    std::cerr << "zamrosa: --java goes with --headless\n";
-    return kUsageError;
   }
 #ifdef ZAMROSA_WINDOW
   if (const auto twice = one_file_twice(

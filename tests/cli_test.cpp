@@ -8,6 +8,8 @@
 
 #include <cctype>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "engine/prefs_store.hpp"
@@ -258,6 +260,84 @@ INSTANTIATE_TEST_SUITE_P(
                                    "cannot be read (No such file or directory)"}),
     [](const auto& row) { return case_name(row.param.what); });
 
+// The help page as a user reads it: its form, not its words.
+TEST_F(Cli, HelpGivesEachOptionItsValueNameAndDescriptionWithinEightyColumns) {
+  const Outcome r = zamrosa(dir, "--help", "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // An option: its names, the name of its value (a word in capitals, the
+  // choices, or WxH), its description here or on the next lines, indented.
+  const std::regex option(
+      R"(  (-[a-z],)?(--[a-z][a-z-]*)( [A-Z]+| [a-z]+(\|[a-z]+)+| WxH)?( {2,}(\S.*))?)");
+  const std::regex more(R"( {8,}(\S.*))");
+  const std::regex heading(R"([A-Z][a-z]+:)");
+  std::map<std::string, std::string> group;        // an option's heading
+  std::map<std::string, std::string> description;  // its description, on one line
+  std::string heading_now;
+  std::string last;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80U) << line;
+    std::smatch m;
+    if (std::regex_match(line, heading)) {
+      heading_now = line;
+      last.clear();
+    } else if (line.starts_with("  -")) {
+      ASSERT_TRUE(std::regex_match(line, m, option)) << line;
+      last = m[2];
+      group[last] = heading_now;
+      description[last] = m[6];
+    } else if (!last.empty() && std::regex_match(line, m, more)) {
+      description[last] += (description[last].empty() ? "" : " ") + m[1].str();
+    } else {
+      last.clear();
+    }
+  }
+  ASSERT_FALSE(description.empty()) << r.out;
+  for (const auto& [name, text] : description) EXPECT_NE(text, "") << name << " is not described";
+  // The option library's own notes on types, checks and exclusions stay out.
+  for (const char* note : {"Excludes", "Needs", "TEXT", "INT", "FLOAT", "DIGITS", "[1 - 1000]"})
+    EXPECT_EQ(r.out.find(note), std::string::npos) << note << " in:\n" << r.out;
+  // The headless host's options are told apart from those of both hosts.
+  for (const char* name : {"--headless", "--script", "--fps", "--screen", "--idle", "--java"})
+    EXPECT_EQ(group[name], "Headless:") << name;
+  // Each default is shown, and is a value the command takes.
+  std::string defaults = "--headless --script - --scenes " + dir.path().string();
+  for (const char* name : {"--fps", "--screen", "--java"}) {
+    std::smatch m;
+    const std::string& text = description[name];
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\(default ([^ ()]+)\)$)")))
+        << name << ": " << text;
+    defaults += std::string(" ") + name + " " + m[1].str();
+  }
+  const Outcome run = zamrosa(dir, defaults, "frames 1\n");
+  EXPECT_EQ(run.status, 0) << defaults << ": " << run.err;
+}
+
+TEST_F(Cli, VersionIsOneLineOfTheCommandAndTheBuildsVersion) {
+  const Outcome r = zamrosa(dir, "--version", "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::regex_match(r.out, std::regex(R"(zamrosa [0-9]+\.[0-9]+\.[0-9]+\n)"))) << r.out;
+  EXPECT_EQ(r.out, "zamrosa " ZAMROSA_VERSION "\n");
+}
+
+// The headless host's options mean nothing to the window (it has its own
+// clock and its size is the screen): refused there, not ignored.
+class HeadlessOnly : public Cli, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HeadlessOnly, IsRefusedWithoutHeadless) {
+  const std::string given = GetParam();
+  const Outcome r = zamrosa(dir, "--scenes " + dir.path().string() + " " + given, "");
+  EXPECT_EQ(r.status, 2) << r.err;
+  const std::string name = given.substr(0, given.find(' '));
+  EXPECT_NE(r.err.find(name + " requires --headless"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, HeadlessOnly,
+                         ::testing::Values("--script -", "--fps 30", "--screen 300x500", "--idle",
+                                           "--java jvm"),
+                         [](const auto& row) { return case_name(row.param); });
+
 TEST_F(Cli, StandardInputWithoutEndIsCutAtItsBoundWithExitTwo) {
   const Outcome r = zamrosa(dir, args(), "");
   ASSERT_EQ(r.status, 0);
@@ -311,6 +391,32 @@ TEST_F(Cli, ABadSceneFileExitsWithTwoNamingTheFile) {
       r.err.find("panels.json: object \"a\" (objects[0]), behaviours[0]: unknown behaviour class"),
       std::string::npos)
       << r.err;
+}
+
+TEST_F(Cli, ContentThatCannotBeReadExitsWithTwoNamingItAndWhy) {
+  dir.write("not-a.zip", "text");
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--headless --script - --content " + (dir.path() / "nowhere").string(),
+       "zamrosa: --content: " + (dir.path() / "nowhere").string() +
+           ": no such content folder or zip\n"},
+      {"--headless --script - --content " + (dir.path() / "not-a.zip").string(),
+       "zamrosa: --content: " + (dir.path() / "not-a.zip").string() +
+           ": cannot be read as a zip: Not a zip archive\n"},
+      {"--content " + dir.path().string(),
+       "--content requires --headless\nRun with --help for more information.\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = zamrosa(dir, c.args, "frames 1\n");
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.err, c.message) << c.args;
+  }
+  // A folder given as content is its scenes folder here, and runs.
+  const Outcome r = zamrosa(dir, "--headless --script - --content " + dir.path().string(),
+                            "frames 1\nexpect inactive exitpanel\n");
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(Cli, PrefsFileKeepsValuesAcrossRuns) {

@@ -124,7 +124,9 @@ std::size_t peak_of_run(int rounds) {
 
 TEST(LongRun, PeakHeapOfARunTenTimesAsLongStaysWithinASmallMargin) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+  GTEST_SKIP() << "under the address sanitizer malloc is the sanitizer's own, so glibc's "
+                  "mallinfo2, which this test reads, sees none of the app's memory; the default "
+                  "build runs it";
 #endif
   // A first run settles what is made once for good (the scenes' statics,
   // the allocator's own tables); only what comes after is compared.

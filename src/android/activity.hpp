@@ -5,6 +5,7 @@
 
 #include <jni.h>
 
+#include <mutex>
 #include <string>
 
 #include "android/jni_env.hpp"
@@ -19,17 +20,32 @@ class ActivitySource {
   virtual jobject current_activity(JNIEnv* env) = 0;
 };
 
-// The window layer's activity: set when it is created, cleared when it is
-// destroyed.
+// The handset's activity: set when it is created, cleared when it is
+// destroyed, by the UI thread, while another thread may read it.
 class HeldActivity final : public ActivitySource {
  public:
-  void set(JNIEnv* env, jobject activity) { held_ = GlobalRef(env, activity); }
-  void clear() { held_ = GlobalRef(); }
+  void set(JNIEnv* env, jobject activity) {
+    GlobalRef fresh(env, activity);
+    const std::lock_guard lock(mutex_);
+    std::swap(held_, fresh);
+  }
+  void clear() {
+    GlobalRef old;
+    const std::lock_guard lock(mutex_);
+    std::swap(held_, old);
+  }
+  // Whether `activity` is the one held.
+  bool holds(JNIEnv* env, jobject activity) {
+    const std::lock_guard lock(mutex_);
+    return held_.get() != nullptr && env->IsSameObject(held_.get(), activity);
+  }
   jobject current_activity(JNIEnv* env) override {
+    const std::lock_guard lock(mutex_);
     return held_.get() == nullptr ? nullptr : env->NewLocalRef(held_.get());
   }
 
  private:
+  std::mutex mutex_;
   GlobalRef held_;
 };
 

@@ -2,51 +2,54 @@
 
 #include "android/jni_text.hpp"
 #include "engine/dispatcher.hpp"
+#include "platform/java.hpp"
 
 namespace zamrosa {
 
-JniAdSdk::JniAdSdk(JavaVM* vm, jclass facade_class, jobject network, ReportQueue& reports)
-    : vm_(vm), peer_(std::make_unique<Peer>(Peer{&reports, state_})) {
+JniAdSdk::JniAdSdk(JavaVM* vm, jobject facade, std::shared_ptr<ReportQueue> reports)
+    : vm_(vm), peer_(std::make_unique<Peer>(Peer{reports, state_})) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   static const JNINativeMethod kNatives[] = {
       {const_cast<char*>("nativeReport"),
        const_cast<char*>("(JILjava/lang/String;Ljava/lang/String;)V"),
        reinterpret_cast<void*>(&JniAdSdk::report)}};
-  facade_ = make_facade(e, facade_class, kNatives, "(JLcom/zamrosa/bridge/AdNetwork;)V",
-                        peer_.get(), network);
+  facade_ = attach_facade(e, facade, kNatives, peer_.get());
 }
 
-JniAdSdk::~JniAdSdk() {
-  // After detach() returns no report is being made or will be made, so the
-  // peer can go.
-  try {
-    call("detach", "()V");
-  } catch (const std::exception&) {
-    // Nothing more can be done at this point; the facade keeps no peer.
-  }
-}
+JniAdSdk::~JniAdSdk() { end_facade(vm_, facade_, peer_); }
 
 void JNICALL JniAdSdk::report(JNIEnv* env, jclass, jlong peer, jint ad, jstring event,
                               jstring error) {
-  auto* p = reinterpret_cast<Peer*>(peer);
-  if (p == nullptr) return;
-  std::string text;
-  std::optional<AdEvent> kind;
+  // Nothing may be thrown into the Java frame that called: a report that
+  // cannot be read or queued (no memory) is lost, not the thread.
   try {
-    kind = ad_event_from_java(text_of(env, event));
-    text = text_of(env, error);
-  } catch (const std::exception&) {
-    return;  // a text that could not be read: the report is lost, not the thread
+    auto* p = reinterpret_cast<Peer*>(peer);
+    if (p == nullptr) return;
+    const auto reports = p->reports.lock();
+    if (!reports) return;  // torn down: nobody is left to hear it
+    const std::optional<AdEvent> kind = ad_event_from_java(text_of(env, event));
+    if (!kind) return;  // no event of ours
+    std::string text = text_of(env, error);
+    if (ad == 0) {
+      // A failure of a call that concerns no ad (start, the address prefix)
+      // has no callbacks to reach: it is reported as the facade's error.
+      if (*kind == AdEvent::failed)
+        reports->push([text = std::move(text)](Dispatcher& engine) {
+          engine.guarded_call("AdFacade", "network", [&] { throw JavaError(text); });
+        });
+      return;
+    }
+    reports->push([state = p->state, id = static_cast<std::uint32_t>(ad), what = *kind,
+                   text = std::move(text)](Dispatcher& engine) {
+      const auto s = state.lock();
+      if (!s) return;
+      auto it = s->ads.find(id);
+      if (it != s->ads.end()) deliver_ad_event(engine, it->second, what, text);
+    });
+  } catch (...) {
+    env->ExceptionClear();
   }
-  if (!kind) return;  // no event of ours
-  p->reports->push([state = p->state, id = static_cast<std::uint32_t>(ad), what = *kind,
-                    text](Dispatcher& engine) {
-    const auto s = state.lock();
-    if (!s) return;
-    auto it = s->ads.find(id);
-    if (it != s->ads.end()) deliver_ad_event(engine, it->second, what, text);
-  });
 }
 
 template <class... A>

@@ -21,9 +21,11 @@ namespace zamrosa {
 
 class JniAdSdk final : public AdSdk {
  public:
-  // `facade_class` is AdFacade as the app's class loader found it;
-  // `network` the AdNetwork it fronts. `reports` must outlive this.
-  JniAdSdk(JavaVM* vm, jclass facade_class, jobject network, ReportQueue& reports);
+  // `facade` is the AdFacade the Java side made over its AdNetwork; its
+  // reports go to `reports` until this ends.
+  JniAdSdk(JavaVM* vm, jobject facade, std::shared_ptr<ReportQueue> reports);
+  // Never throws: when the facade cannot be detached, its peer is kept (a
+  // late report then finds the queue and the ads gone, and is dropped).
   ~JniAdSdk() override;
   JniAdSdk(const JniAdSdk&) = delete;
   JniAdSdk& operator=(const JniAdSdk&) = delete;
@@ -53,7 +55,7 @@ class JniAdSdk final : public AdSdk {
     std::map<std::uint32_t, AdRecord> ads;
   };
   struct Peer {
-    ReportQueue* reports;
+    std::weak_ptr<ReportQueue> reports;
     std::weak_ptr<State> state;
   };
   static void JNICALL report(JNIEnv* env, jclass, jlong peer, jint ad, jstring event,

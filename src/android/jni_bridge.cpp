@@ -79,9 +79,14 @@ JniJavaBridge::JniJavaBridge(JavaVM* vm, jobject class_loader, ActivitySource& a
 
 JniJavaBridge::~JniJavaBridge() {
   if (std::this_thread::get_id() != main_) return;  // nothing can be freed from elsewhere
-  JNIEnv* e = attached_env(vm_);
-  release_handles();
-  if (activity_ref_ != nullptr) e->DeleteWeakGlobalRef(activity_ref_);
+  // A destructor that threw would end the process; what cannot be freed
+  // goes with the JVM.
+  try {
+    JNIEnv* e = attached_env(vm_);
+    release_handles();
+    if (activity_ref_ != nullptr) e->DeleteWeakGlobalRef(activity_ref_);
+  } catch (...) {
+  }
 }
 
 JNIEnv* JniJavaBridge::env() {
@@ -135,25 +140,31 @@ jclass JniJavaBridge::class_of(JavaClass cls) {
 
 jobject JniJavaBridge::object(JavaObject handle) {
   if (handle.id == 0) return nullptr;
-  for (const auto& [id, ref] : step_objects_)
-    if (id == handle.id) return ref;
+  for (const auto& o : step_objects_)
+    if (o.id == handle.id) return o.ref;
   throw JavaError("java bridge: #" + std::to_string(handle.id) +
                   " is not an object of this task step");
 }
 
-JavaObject JniJavaBridge::keep(JNIEnv* e, jobject local) {
+JavaObject JniJavaBridge::keep(JNIEnv* e, jobject local, jclass declared) {
   if (local == nullptr) return {};
-  for (const auto& [id, ref] : step_objects_) {
-    if (e->IsSameObject(ref, local)) {
+  for (const auto& o : step_objects_) {
+    if (e->IsSameObject(o.ref, local)) {
       e->DeleteLocalRef(local);
-      return {id};
+      return {o.id};
     }
   }
   std::uint32_t id = 0;
   if (activity_ref_ != nullptr && e->IsSameObject(activity_ref_, local)) id = activity_id_;
   if (id == 0) id = next_object_++;
-  step_objects_.emplace_back(id, local);
+  step_objects_.push_back({id, local, declared});
   return {id};
+}
+
+jclass JniJavaBridge::declared_class(JNIEnv* e, JavaObject handle, jobject self) {
+  for (const auto& o : step_objects_)
+    if (o.id == handle.id && o.declared != nullptr) return o.declared;
+  return e->GetObjectClass(self);  // declared as nothing better than Object
 }
 
 JavaClass JniJavaBridge::find_class(std::string_view name) {
@@ -272,6 +283,7 @@ const JniJavaBridge::Member& JniJavaBridge::resolve(JNIEnv* e, jclass owner, Kin
     auto* n = static_cast<jstring>(e->CallObjectMethod(type, r.class_name));
     throw_pending(e);
     m.result = type_letter(text_of(e, n));
+    if (m.result == 'L') m.returns = GlobalRef(e, type);
   }
   throw_pending(e);
   members_.push_back(std::move(m));
@@ -373,10 +385,10 @@ JavaObject JniJavaBridge::new_object(std::string_view class_name, std::span<cons
   jclass cls = load_class(e, class_name);
   const Member& m = member(e, cls, Kind::constructor, "<init>", args);
   jobject made = invoke(e, m, nullptr, cls, args);
-  return keep(e, frame.close(made));
+  return keep(e, frame.close(made), m.owner.cls());
 }
 
-jobject JniJavaBridge::static_field(JavaClass handle, std::string_view name) {
+jobject JniJavaBridge::static_field(JavaClass handle, std::string_view name, jclass* declared) {
   JNIEnv* e = env();
   jclass cls = class_of(handle);
   const Field* found = nullptr;
@@ -399,9 +411,10 @@ jobject JniJavaBridge::static_field(JavaClass handle, std::string_view name) {
     // Handing out a static field's id initialises its class, which may fail.
     jfieldID id = e->FromReflectedField(reflected);
     throw_pending(e);
-    fields_.push_back({GlobalRef(e, cls), std::string(name), id});
+    fields_.push_back({GlobalRef(e, cls), std::string(name), id, GlobalRef(e, type)});
     found = &fields_.back();
   }
+  if (declared != nullptr) *declared = found->type.cls();
   jobject value = e->GetStaticObjectField(cls, found->id);
   throw_pending(e);
   return value;
@@ -421,8 +434,9 @@ std::string JniJavaBridge::static_text(JavaClass cls, std::string_view field) {
 }
 
 JavaObject JniJavaBridge::static_object(JavaClass cls, std::string_view field) {
-  jobject value = static_field(cls, field);
-  return keep(attached_env(vm_), value);
+  jclass declared = nullptr;
+  jobject value = static_field(cls, field, &declared);
+  return keep(attached_env(vm_), value, declared);
 }
 
 jobject JniJavaBridge::call_method(JNIEnv* e, JavaObject target, std::string_view method,
@@ -430,8 +444,9 @@ jobject JniJavaBridge::call_method(JNIEnv* e, JavaObject target, std::string_vie
   jobject self = object(target);
   if (self == nullptr)
     throw JavaError("java.lang.NullPointerException: " + std::string(method) + " called on null");
-  jclass cls = e->GetObjectClass(self);
+  jclass cls = declared_class(e, target, self);
   const Member& m = member(e, cls, Kind::method, method, args);
+  last_returns_ = m.returns.cls();
   return invoke(e, m, self, cls, args);
 }
 
@@ -440,7 +455,7 @@ JavaObject JniJavaBridge::call_object(JavaObject target, std::string_view method
   JNIEnv* e = env();
   LocalFrame frame(e);
   jobject result = call_method(e, target, method, args);
-  return keep(e, frame.close(result));
+  return keep(e, frame.close(result), last_returns_);
 }
 
 JavaObject JniJavaBridge::call_static_object(JavaClass cls, std::string_view method,
@@ -450,7 +465,7 @@ JavaObject JniJavaBridge::call_static_object(JavaClass cls, std::string_view met
   LocalFrame frame(e);
   const Member& m = member(e, c, Kind::static_method, method, args);
   jobject result = invoke(e, m, nullptr, c, args);
-  return keep(e, frame.close(result));
+  return keep(e, frame.close(result), m.returns.cls());
 }
 
 void JniJavaBridge::call_void(JavaObject target, std::string_view method,
@@ -473,7 +488,14 @@ JavaObject JniJavaBridge::current_activity() {
     activity_ref_ = e->NewWeakGlobalRef(activity);
     activity_id_ = next_object_++;
   }
-  return keep(e, activity);
+  if (activity_class_.get() == nullptr) {
+    // Its members are the framework's Activity's, whatever the app's own
+    // activity adds.
+    jclass cls = load_class(e, "android.app.Activity");
+    activity_class_ = GlobalRef(e, cls);
+    e->DeleteLocalRef(cls);
+  }
+  return keep(e, activity, activity_class_.cls());
 }
 
 }  // namespace zamrosa

@@ -61,11 +61,22 @@ class JniJavaBridge final : public JavaBridge {
     jmethodID id = nullptr;
     std::vector<GlobalRef> params;
     char result = 'V';  // JNI type letter; 'L' for any object
+    GlobalRef returns;  // the class it declares it returns, for 'L'
   };
   struct Field {
     GlobalRef owner;
     std::string name;
     jfieldID id = nullptr;
+    GlobalRef type;  // the class it is declared as
+  };
+  // An object of the step, and the class its handle was declared as (the
+  // constructor's, the method's return type, the field's type): members are
+  // resolved on that class, the API's, not on the object's own class, whose
+  // members differ by handset maker and version.
+  struct StepObject {
+    std::uint32_t id;
+    jobject ref;
+    jclass declared;  // a global reference held by a Member, a Field or the bridge
   };
   struct Reflection;  // method ids of java.lang.Class and java.lang.reflect
 
@@ -76,14 +87,19 @@ class JniJavaBridge final : public JavaBridge {
                        std::span<const JavaArg> args);
   const Member& resolve(JNIEnv* env, jclass owner, Kind kind, std::string_view name,
                         std::span<const JavaArg> args, std::string shape);
-  jobject static_field(JavaClass cls, std::string_view name);
+  // The field's value, and the class it is declared as.
+  jobject static_field(JavaClass cls, std::string_view name, jclass* declared = nullptr);
   std::vector<jvalue> arguments(JNIEnv* env, std::span<const JavaArg> args);
   // A method of `target` called in the caller's local frame; its result.
   jobject call_method(JNIEnv* env, JavaObject target, std::string_view method,
                       std::span<const JavaArg> args);
   jobject invoke(JNIEnv* env, const Member& m, jobject target, jclass cls,
                  std::span<const JavaArg> args);
-  JavaObject keep(JNIEnv* env, jobject local);
+  // The class that the method call_method last called declares it returns.
+  jclass last_returns_ = nullptr;
+  JavaObject keep(JNIEnv* env, jobject local, jclass declared);
+  // The class members of `handle` are resolved on.
+  jclass declared_class(JNIEnv* env, JavaObject handle, jobject self);
   void open_step(JNIEnv* env);
 
   JavaVM* vm_;
@@ -98,7 +114,8 @@ class JniJavaBridge final : public JavaBridge {
   // within a step; the activity keeps its id while it is the same one.
   std::map<std::string, std::uint32_t, std::less<>> class_ids_;
   std::map<std::uint32_t, jobject> step_classes_;
-  std::vector<std::pair<std::uint32_t, jobject>> step_objects_;
+  std::vector<StepObject> step_objects_;
+  GlobalRef activity_class_;  // android.app.Activity, as the app's loader has it
   std::uint32_t next_object_ = 1;
   jweak activity_ref_ = nullptr;
   std::uint32_t activity_id_ = 0;

@@ -104,15 +104,49 @@ void GlobalRef::reset() {
   vm_ = nullptr;
 }
 
-GlobalRef make_facade(JNIEnv* env, jclass facade_class, std::span<const JNINativeMethod> natives,
-                      const char* constructor, void* peer, jobject to) {
-  if (env->RegisterNatives(facade_class, natives.data(), static_cast<jint>(natives.size())) != 0)
+namespace {
+JavaVM* vm_of(JNIEnv* env) {
+  JavaVM* vm = nullptr;
+  env->GetJavaVM(&vm);
+  return vm;
+}
+}  // namespace
+
+GlobalRef attach_facade(JNIEnv* env, jobject facade, std::span<const JNINativeMethod> natives,
+                        void* peer) {
+  if (facade == nullptr) throw JavaError("java.lang.NullPointerException: no facade was given");
+  LocalFrame frame(env);
+  jclass cls = env->GetObjectClass(facade);
+  if (env->RegisterNatives(cls, natives.data(), static_cast<jint>(natives.size())) != 0)
     throw_pending(env);
-  jmethodID make = env->GetMethodID(facade_class, "<init>", constructor);
+  jmethodID attach = env->GetMethodID(cls, "attach", "(J)V");
   throw_pending(env);
-  jobject facade = env->NewObject(facade_class, make, reinterpret_cast<jlong>(peer), to);
-  throw_pending(env);
-  return GlobalRef(env, facade);
+  GlobalRef held(env, facade);
+  env->CallVoidMethod(facade, attach, reinterpret_cast<jlong>(peer));
+  if (auto error = take_pending(env)) {
+    // The peer goes with the caller's failure: the facade must not keep it.
+    (void)detach_facade(vm_of(env), held);
+    throw JavaError(*error);
+  }
+  return held;
+}
+
+bool detach_facade(JavaVM* vm, const GlobalRef& facade) noexcept {
+  if (facade.get() == nullptr) return true;  // never attached
+  try {
+    JNIEnv* env = attached_env(vm);
+    LocalFrame frame(env);
+    jclass cls = env->GetObjectClass(facade.get());
+    jmethodID detach = env->GetMethodID(cls, "detach", "()V");
+    if (detach == nullptr) {
+      env->ExceptionClear();
+      return false;
+    }
+    env->CallVoidMethod(facade.get(), detach);
+    return !take_pending(env).has_value();
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace zamrosa

@@ -5,6 +5,7 @@
 
 #include <jni.h>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,10 +58,23 @@ class GlobalRef {
   jobject ref_ = nullptr;
 };
 
-// Registers `natives` on a facade class and makes the one facade object,
-// constructed (signature `constructor`) with the native peer and the narrow
-// interface it talks to.
-GlobalRef make_facade(JNIEnv* env, jclass facade_class, std::span<const JNINativeMethod> natives,
-                      const char* constructor, void* peer, jobject to);
+// Registers `natives` on a facade's class and attaches the facade to the
+// native peer (its attach(long)); the facade, held.
+GlobalRef attach_facade(JNIEnv* env, jobject facade, std::span<const JNINativeMethod> natives,
+                        void* peer);
+
+// Calls a facade's detach(), synchronised with its reports: true when it
+// returned, after which no report uses the peer.
+bool detach_facade(JavaVM* vm, const GlobalRef& facade) noexcept;
+
+// Detaches a facade and then frees its peer. Never throws: when the facade cannot be detached, the
+// peer is kept for the process's life, since a report may still use it.
+template <class Peer>
+void end_facade(JavaVM* vm, const GlobalRef& facade, std::unique_ptr<Peer>& peer) noexcept {
+  if (detach_facade(vm, facade))
+    peer.reset();
+  else
+    (void)peer.release();
+}
 
 }  // namespace zamrosa

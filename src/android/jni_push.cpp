@@ -5,8 +5,8 @@
 
 namespace zamrosa {
 
-JniPushClient::JniPushClient(JavaVM* vm, jclass facade_class, jobject service, ReportQueue& reports)
-    : vm_(vm), peer_(std::make_unique<Peer>(Peer{&reports, state_})) {
+JniPushClient::JniPushClient(JavaVM* vm, jobject facade, std::shared_ptr<ReportQueue> reports)
+    : vm_(vm), peer_(std::make_unique<Peer>(Peer{reports, state_})) {
   state_->reporter = this;
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
@@ -16,46 +16,39 @@ JniPushClient::JniPushClient(JavaVM* vm, jclass facade_class, jobject service, R
       {const_cast<char*>("nativeMessage"),
        const_cast<char*>("(JLjava/lang/String;Ljava/lang/String;)V"),
        reinterpret_cast<void*>(&JniPushClient::message)}};
-  facade_ = make_facade(e, facade_class, kNatives, "(JLcom/zamrosa/bridge/PushService;)V",
-                        peer_.get(), service);
+  facade_ = attach_facade(e, facade, kNatives, peer_.get());
 }
 
-JniPushClient::~JniPushClient() {
-  JNIEnv* e = attached_env(vm_);
-  LocalFrame frame(e);
-  jclass cls = e->GetObjectClass(facade_.get());
-  jmethodID detach = e->GetMethodID(cls, "detach", "()V");
-  if (detach != nullptr) e->CallVoidMethod(facade_.get(), detach);
-  e->ExceptionClear();
-}
+JniPushClient::~JniPushClient() { end_facade(vm_, facade_, peer_); }
 
+// As for ad reports: nothing is thrown into the calling Java frame, and a
+// report after teardown is dropped.
 void JNICALL JniPushClient::token(JNIEnv* env, jclass, jlong peer, jstring text) {
-  auto* p = reinterpret_cast<Peer*>(peer);
-  if (p == nullptr) return;
-  TokenEvent event;
   try {
-    event.token = text_of(env, text);
-  } catch (const std::exception&) {
-    return;
+    auto* p = reinterpret_cast<Peer*>(peer);
+    const auto reports = p == nullptr ? nullptr : p->reports.lock();
+    if (!reports) return;
+    TokenEvent event{text_of(env, text)};
+    reports->push([state = p->state, event = std::move(event)](Dispatcher& engine) {
+      if (const auto s = state.lock()) s->subscribers.report_token(engine, s->reporter, event);
+    });
+  } catch (...) {
+    env->ExceptionClear();
   }
-  p->reports->push([state = p->state, event](Dispatcher& engine) {
-    if (const auto s = state.lock()) s->subscribers.report_token(engine, s->reporter, event);
-  });
 }
 
 void JNICALL JniPushClient::message(JNIEnv* env, jclass, jlong peer, jstring sender, jstring body) {
-  auto* p = reinterpret_cast<Peer*>(peer);
-  if (p == nullptr) return;
-  MessageEvent event;
   try {
-    event.sender = text_of(env, sender);
-    event.body = text_of(env, body);
-  } catch (const std::exception&) {
-    return;
+    auto* p = reinterpret_cast<Peer*>(peer);
+    const auto reports = p == nullptr ? nullptr : p->reports.lock();
+    if (!reports) return;
+    MessageEvent event{text_of(env, sender), text_of(env, body)};
+    reports->push([state = p->state, event = std::move(event)](Dispatcher& engine) {
+      if (const auto s = state.lock()) s->subscribers.report_message(engine, s->reporter, event);
+    });
+  } catch (...) {
+    env->ExceptionClear();
   }
-  p->reports->push([state = p->state, event](Dispatcher& engine) {
-    if (const auto s = state.lock()) s->subscribers.report_message(engine, s->reporter, event);
-  });
 }
 
 }  // namespace zamrosa

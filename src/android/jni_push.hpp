@@ -17,7 +17,9 @@ namespace zamrosa {
 
 class JniPushClient final : public PushClient {
  public:
-  JniPushClient(JavaVM* vm, jclass facade_class, jobject service, ReportQueue& reports);
+  // `facade` is the process's PushFacade; attaching hands over the token and
+  // the messages it kept. Ending never throws (as for JniAdSdk).
+  JniPushClient(JavaVM* vm, jobject facade, std::shared_ptr<ReportQueue> reports);
   ~JniPushClient() override;
   JniPushClient(const JniPushClient&) = delete;
   JniPushClient& operator=(const JniPushClient&) = delete;
@@ -38,7 +40,7 @@ class JniPushClient final : public PushClient {
     PushSubscribers subscribers;
   };
   struct Peer {
-    ReportQueue* reports;
+    std::weak_ptr<ReportQueue> reports;
     std::weak_ptr<State> state;
   };
   static void JNICALL token(JNIEnv* env, jclass, jlong peer, jstring text);

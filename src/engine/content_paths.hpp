@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/content_source.hpp"
+
 namespace zamrosa {
 
 // A folder of pictures as the scene reader sees it: where it leads, whether
@@ -42,22 +44,14 @@ std::shared_ptr<const PictureFolder> picture_folder(const std::filesystem::path&
 // in few folders (level1: 166 in two), and a look at each file on disk took
 // a fifth of preparing level1: each folder is resolved and listed once, and
 // a picture that is a plain file in the listing needs no look of its own.
-class PicturePaths {
+class PicturePaths final : public PictureFinder {
  public:
   // `content` is canonical.
   PicturePaths(std::filesystem::path scene_folder, const std::filesystem::path& content)
       : scene_folder_(std::move(scene_folder)), content_(content) {}
 
-  // `unresolved`: its links cannot be followed (a loop of links).
-  enum class Problem { none, outside, missing, unresolved };
-  struct Found {
-    std::string path;  // its links followed
-    std::string name;  // relative to the content folder, as the trace names it
-    Problem problem = Problem::none;
-    std::string reason = {};  // why it is unresolved
-  };
   // `written` must outlive this: the folders are kept by their texts.
-  [[nodiscard]] Found find(std::string_view written);
+  [[nodiscard]] Found find(std::string_view written) override;
 
  private:
   [[nodiscard]] Found find_slowly(std::string_view written) const;

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/content_source.hpp"
 #include "engine/registry.hpp"
 #include "platform/runtime.hpp"
 
@@ -123,6 +124,10 @@ struct PreparedScene {
 std::shared_ptr<const PreparedScene> prepare_scene(const std::filesystem::path& file,
                                                    std::string name, const ClassRegistry& classes,
                                                    const std::filesystem::path& content = {});
+// The same, read from `content`, whose root its pictures must lie in.
+std::shared_ptr<const PreparedScene> prepare_scene(const ContentSource& content,
+                                                   const std::filesystem::path& file,
+                                                   std::string name, const ClassRegistry& classes);
 // The same, from text already read (`file` names it in messages).
 std::shared_ptr<const PreparedScene> prepare_scene_text(std::string_view text,
                                                         const std::filesystem::path& file,
@@ -147,12 +152,15 @@ class SceneLibrary {
   // the other files). A list that cannot be read at all still throws.
   SceneLibrary(std::filesystem::path dir, const ClassRegistry& classes,
                std::vector<std::string>& problems);
+  // The scenes of `content` (a folder or a zip).
+  SceneLibrary(std::shared_ptr<const ContentSource> content, const ClassRegistry& classes);
 
   [[nodiscard]] int size() const { return static_cast<int>(entries_.size()); }
   [[nodiscard]] const SceneEntry& entry(int index) const { return entries_.at(index); }
   [[nodiscard]] std::optional<int> index_of(std::string_view name) const;
   [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
-  [[nodiscard]] const std::filesystem::path& content() const { return content_; }
+  [[nodiscard]] const std::filesystem::path& content() const { return source_->root(); }
+  [[nodiscard]] const ContentSource& source() const { return *source_; }
 
   // Throws SceneError for a bad file.
   std::shared_ptr<const PreparedScene> prepare(int index);
@@ -162,8 +170,8 @@ class SceneLibrary {
  private:
   void read_list(std::vector<std::string>& problems);
 
+  std::shared_ptr<const ContentSource> source_;
   std::filesystem::path dir_;
-  std::filesystem::path content_;  // canonical
   const ClassRegistry& classes_;
   std::vector<SceneEntry> entries_;
   std::mutex mutex_;

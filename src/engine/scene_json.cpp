@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content_source.hpp"
 #include "engine/files.hpp"
 #include "engine/scene_file.hpp"
 
@@ -141,6 +142,12 @@ class Rewriter final : public nlohmann::json_sax<json> {
 std::string read_file(const std::filesystem::path& file) {
   FileText read = read_whole_file(file, kPadding);
   if (!read.text) throw SceneError(file.string() + ": cannot be read (" + read.error + ")");
+  return std::move(*read.text);
+}
+
+std::string read_file(const ContentSource& content, const std::filesystem::path& file) {
+  FileText read = content.read(file, kPadding);
+  if (!read.text) throw SceneError(file.string() + ": cannot be read");
   return std::move(*read.text);
 }
 

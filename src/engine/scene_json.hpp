@@ -20,6 +20,10 @@
 #include <string_view>
 #include <vector>
 
+namespace zamrosa {
+class ContentSource;
+}
+
 namespace zamrosa::scene_json {
 
 // Room the parser may read past the end of a text.
@@ -28,6 +32,8 @@ constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
 // The whole of `file`, with room for kPadding more bytes after it; "FILE:
 // cannot be read" when it cannot be.
 std::string read_file(const std::filesystem::path& file);
+// The same, read from `content`.
+std::string read_file(const ContentSource& content, const std::filesystem::path& file);
 
 // The scene list, a small file, is read into the JSON library's own tree.
 nlohmann::json parse_list(std::string_view text, const std::filesystem::path& file);

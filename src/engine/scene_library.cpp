@@ -8,7 +8,11 @@ namespace zamrosa {
 using nlohmann::json;
 
 SceneLibrary::SceneLibrary(std::filesystem::path dir, const ClassRegistry& classes)
-    : dir_(std::move(dir)), content_(content_folder(dir_)), classes_(classes) {
+    : SceneLibrary(std::make_shared<FolderContent>(std::move(dir)), classes) {}
+
+SceneLibrary::SceneLibrary(std::shared_ptr<const ContentSource> content,
+                           const ClassRegistry& classes)
+    : source_(std::move(content)), dir_(source_->scenes()), classes_(classes) {
   std::vector<std::string> problems;
   read_list(problems);
   if (!problems.empty()) throw SceneError(std::move(problems));
@@ -16,13 +20,15 @@ SceneLibrary::SceneLibrary(std::filesystem::path dir, const ClassRegistry& class
 
 SceneLibrary::SceneLibrary(std::filesystem::path dir, const ClassRegistry& classes,
                            std::vector<std::string>& problems)
-    : dir_(std::move(dir)), content_(content_folder(dir_)), classes_(classes) {
+    : source_(std::make_shared<FolderContent>(std::move(dir))),
+      dir_(source_->scenes()),
+      classes_(classes) {
   read_list(problems);
 }
 
 void SceneLibrary::read_list(std::vector<std::string>& problems) {
   const auto list_file = dir_ / "scenes.json";
-  const json root = scene_json::parse_list(scene_json::read_file(list_file), list_file);
+  const json root = scene_json::parse_list(scene_json::read_file(*source_, list_file), list_file);
   const auto message = [&](const std::string& place, const std::string& problem) {
     return list_file.string() + ": " + place + ": " + problem;
   };
@@ -47,14 +53,15 @@ void SceneLibrary::read_list(std::vector<std::string>& problems) {
       problems.push_back(message(place, "scene name \"" + entry.name + "\" is used twice"));
       continue;
     }
-    std::error_code ec;
-    if ((void)std::filesystem::weakly_canonical(entry.file, ec); ec)
+    const auto where = source_->locate(entry.file);
+    if (where.place == ContentSource::Place::unresolved)
       entry.problem =
-          message(place, "scene file \"" + file + "\" cannot be found (" + ec.message() + ")");
-    else if (!inside_folder(content_, entry.file))
-      entry.problem = message(place, "scene file \"" + file +
-                                         "\" lies outside the content folder " + content_.string());
-    else if (!std::filesystem::is_regular_file(entry.file, ec))
+          message(place, "scene file \"" + file + "\" cannot be found (" + where.reason + ")");
+    else if (where.place == ContentSource::Place::outside)
+      entry.problem =
+          message(place, "scene file \"" + file + "\" lies outside the content folder " +
+                             content().string());
+    else if (where.place == ContentSource::Place::missing)
       entry.problem = message(place, "scene file \"" + file + "\" does not exist");
     if (!entry.problem.empty()) problems.push_back(entry.problem);
     entries_.push_back(std::move(entry));
@@ -74,7 +81,7 @@ std::shared_ptr<const PreparedScene> SceneLibrary::prepare(int index) {
     if (cache_.at(index)) return cache_[index];
   }
   if (!entries_.at(index).problem.empty()) throw SceneError(entries_[index].problem);
-  auto scene = prepare_scene(entries_[index].file, entries_[index].name, classes_, content_);
+  auto scene = prepare_scene(*source_, entries_[index].file, entries_[index].name, classes_);
   std::lock_guard lock(mutex_);
   cache_[index] = scene;
   return scene;

@@ -69,12 +69,12 @@ std::string shortest(double value) {
 class Reader {
  public:
   Reader(const std::filesystem::path& file, const ClassRegistry& classes,
-         const std::filesystem::path& content, PreparedScene& out)
+         const ContentSource& content, PreparedScene& out)
       : file_(file),
         classes_(classes),
-        content_(content),
+        content_(content.root()),
         out_(out),
-        picture_paths_(file.parent_path(), content) {}
+        picture_paths_(content.pictures(file.parent_path())) {}
 
   // Reads the whole file, then throws with every problem found, so that an
   // author sees them all in one run. A problem loses only the part it is in
@@ -347,13 +347,13 @@ class Reader {
         by_written_.begin(), by_written_.end(), v.text(),
         [](const auto& entry, std::string_view text) { return entry.first < text; });
     if (written != by_written_.end() && written->first == v.text()) return written->second;
-    PicturePaths::Found path = picture_paths_.find(v.text());
-    if (path.problem == PicturePaths::Problem::outside)
+    PictureFinder::Found path = picture_paths_->find(v.text());
+    if (path.problem == PictureFinder::Problem::outside)
       fail(here,
            "picture \"" + v.string() + "\" lies outside the content folder " + content_.string());
-    if (path.problem == PicturePaths::Problem::missing)
+    if (path.problem == PictureFinder::Problem::missing)
       fail(here, "picture \"" + v.string() + "\" does not exist");
-    if (path.problem == PicturePaths::Problem::unresolved)
+    if (path.problem == PictureFinder::Problem::unresolved)
       fail(here, "picture \"" + v.string() + "\" cannot be found (" + path.reason + ")");
     // Two paths as written may lead to one file.
     const auto resolved = std::lower_bound(
@@ -510,7 +510,7 @@ class Reader {
   PreparedScene& out_;
   std::vector<std::string> problems_;
   std::vector<std::uint32_t> troubled_;  // objects a problem was found in
-  PicturePaths picture_paths_;
+  std::unique_ptr<PictureFinder> picture_paths_;
   // Pictures by the path as written (views of the document's texts) and by
   // the path resolved (indices of out_.pictures), both sorted.
   std::vector<std::pair<std::string_view, std::int32_t>> by_written_;
@@ -582,13 +582,10 @@ void sort_names(NameEntry* names, std::size_t count, std::size_t depth) {
 std::shared_ptr<const PreparedScene> prepare(const scene_json::Document& doc,
                                              const std::filesystem::path& file, std::string name,
                                              const ClassRegistry& classes,
-                                             const std::filesystem::path& content) {
+                                             const ContentSource& content) {
   auto scene = std::make_shared<PreparedScene>();
   scene->name = std::move(name);
   scene->file = file.string();
-  const std::filesystem::path folder =
-      content.empty() ? content_folder(file.parent_path().empty() ? "." : file.parent_path())
-                      : content;
   const auto index_names = [&scene] {
     std::vector<NameEntry> names(scene->objects.size());
     for (std::uint32_t i = 0; i < names.size(); ++i) names[i] = {scene->objects[i].name, i};
@@ -596,7 +593,7 @@ std::shared_ptr<const PreparedScene> prepare(const scene_json::Document& doc,
     scene->by_name.resize(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) scene->by_name[i] = names[i].index;
   };
-  Reader reader(file, classes, folder, *scene);
+  Reader reader(file, classes, content, *scene);
   try {
     reader.read(doc.root());
   } catch (SceneError& e) {
@@ -611,6 +608,14 @@ std::shared_ptr<const PreparedScene> prepare(const scene_json::Document& doc,
   return scene;
 }
 
+// A scene file read on its own: its content folder given, or the one its
+// folder lies in.
+FolderContent folder_alone(const std::filesystem::path& file,
+                           const std::filesystem::path& content) {
+  const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  return content.empty() ? FolderContent(folder) : FolderContent(folder, content);
+}
+
 }  // namespace
 
 std::shared_ptr<const PreparedScene> prepare_scene_text(std::string_view text,
@@ -619,13 +624,19 @@ std::shared_ptr<const PreparedScene> prepare_scene_text(std::string_view text,
                                                         const ClassRegistry& classes,
                                                         const std::filesystem::path& content) {
   const scene_json::Document doc(text, file);
-  return prepare(doc, file, std::move(name), classes, content);
+  return prepare(doc, file, std::move(name), classes, folder_alone(file, content));
 }
 
 std::shared_ptr<const PreparedScene> prepare_scene(const std::filesystem::path& file,
                                                    std::string name, const ClassRegistry& classes,
                                                    const std::filesystem::path& content) {
-  std::string text = scene_json::read_file(file);
+  return prepare_scene(folder_alone(file, content), file, std::move(name), classes);
+}
+
+std::shared_ptr<const PreparedScene> prepare_scene(const ContentSource& content,
+                                                   const std::filesystem::path& file,
+                                                   std::string name, const ClassRegistry& classes) {
+  std::string text = scene_json::read_file(content, file);
   const scene_json::Document doc(text, file, true);
   // The document holds what it needs of the text.
   std::string().swap(text);

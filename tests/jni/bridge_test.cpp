@@ -43,6 +43,32 @@ TEST_F(JvmBridge, TheMostSpecificOverloadForTheArgumentsIsCalled) {
   bridge().release_handles();
 }
 
+TEST_F(JvmBridge, MembersAreResolvedOnTheClassTheApiDeclaresNotOnTheObjects) {
+  // The chooser comes back as a maker's subclass, and the activity's own
+  // class adds an overload more specific for it: the API's startActivity
+  // (Intent) is the one called all the same.
+  JNIEnv* e = env();
+  jclass intent_class = e->FindClass("android/content/Intent");
+  e->SetStaticBooleanField(intent_class, e->GetStaticFieldID(intent_class, "makerChooser", "Z"),
+                           JNI_TRUE);
+  throw_pending(e);
+  const JavaClass intents = bridge().find_class("android.content.Intent");
+  const JavaObject target = bridge().new_object("android.content.Intent", {});
+  bridge().call_object(target, "setAction",
+                       std::array<JavaArg, 1>{bridge().static_text(intents, "ACTION_SEND")});
+  bridge().call_object(target, "setType", std::array<JavaArg, 1>{std::string("text/plain")});
+  const JavaObject chooser = bridge().call_static_object(
+      intents, "createChooser", std::array<JavaArg, 2>{target, std::string("Share")});
+  bridge().call_void(bridge().current_activity(), "startActivity", std::array<JavaArg, 1>{chooser});
+  bridge().release_handles();
+  e->SetStaticBooleanField(intent_class, e->GetStaticFieldID(intent_class, "makerChooser", "Z"),
+                           JNI_FALSE);
+  e->DeleteLocalRef(intent_class);
+  throw_pending(e);
+  EXPECT_EQ(activity_started(), 1);
+  EXPECT_EQ(activity_text("sheetTitle"), "Share");
+}
+
 TEST_F(JvmBridge, NoFittingMethodIsAJavaErrorNamingTheCall) {
   const JavaObject intent = bridge().new_object("android.content.Intent", {});
   const struct {

@@ -1,7 +1,9 @@
 # Runs one script on the desktop stand-ins and on the JVM, plain, as Android
 # and idle, and fails at the first line where the traces (or the exit
 # statuses, or the messages) differ. The JVM runs with its JNI checks on, so
-# that a misuse it warns of shows up as a difference.
+# that a misuse it warns of shows up as a difference. With CONTENT (a
+# folder or a package's zip), the JVM run goes through the handset host and
+# reads its content there.
 cmake_policy(SET CMP0007 NEW)
 # A script that states its platform (a recording) runs on that one only.
 file(STRINGS ${SCRIPT} host_android REGEX "^host android ")
@@ -23,7 +25,11 @@ foreach(variant IN LISTS variants)
   execute_process(COMMAND ${ZAMROSA} ${args}
     OUTPUT_VARIABLE desktop ERROR_VARIABLE desktop_err RESULT_VARIABLE desktop_rc)
   set(ENV{ZAMROSA_JVM_OPTIONS} "-Xcheck:jni")
-  execute_process(COMMAND ${ZAMROSA} ${args} --java jvm
+  set(content_args "")
+  if(DEFINED CONTENT)
+    set(content_args --content ${CONTENT})
+  endif()
+  execute_process(COMMAND ${ZAMROSA} ${args} --java jvm ${content_args}
     OUTPUT_VARIABLE jvm ERROR_VARIABLE jvm_err RESULT_VARIABLE jvm_rc)
   unset(ENV{ZAMROSA_JVM_OPTIONS})
   string(LENGTH "${desktop}" size)

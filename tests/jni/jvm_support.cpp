@@ -54,7 +54,8 @@ int count_jvm_threads(JavaVM* vm) {
 void JvmTest::SetUp() {
   // JNI misuse shows up as the JVM's own warnings and fatal errors.
   setenv("ZAMROSA_JVM_OPTIONS", "-Xcheck:jni", 0);
-  jvm = std::make_unique<JvmServices>();
+  jvm = std::make_unique<JvmServices>(ZAMROSA_JAVA_CLASSES);
+  warnings_before_ = jni_warnings();
   JNIEnv* e = env();
   jclass activity = e->FindClass("com/zamrosa/standins/TestActivity");
   jmethodID make = e->GetMethodID(activity, "<init>", "()V");
@@ -70,7 +71,12 @@ void JvmTest::SetUp() {
   e->DeleteLocalRef(faults);
 }
 
-void JvmTest::TearDown() { jvm.reset(); }
+void JvmTest::TearDown() {
+  jvm.reset();
+  // A handset's runtime would have ended the process at the first one.
+  EXPECT_EQ(jni_warnings(), warnings_before_ + expected_warnings_)
+      << "the JVM's JNI checks warned (see its output above)";
+}
 
 JNIEnv* JvmTest::env() { return attached_env(jvm->vm()); }
 
@@ -123,6 +129,17 @@ void JvmTest::fire_ad(int id, const std::string& event, const std::string& error
                     e->GetMethodID(cls, "fireAt", "(ILjava/lang/String;Ljava/lang/String;)V"),
                     static_cast<jint>(id), new_text(e, event), new_text(e, error));
   throw_pending(e);
+}
+
+jobject JvmTest::new_ad_facade() {
+  JNIEnv* e = env();
+  jclass cls = e->FindClass("com/zamrosa/bridge/AdFacade");
+  jmethodID make = e->GetMethodID(
+      cls, "<init>", "(Lcom/zamrosa/bridge/AdNetwork;Ljava/util/concurrent/Executor;)V");
+  jobject made = e->NewObject(cls, make, jvm->network(), jvm->standins().ui());
+  e->DeleteLocalRef(cls);
+  throw_pending(e);
+  return made;
 }
 
 void JvmTest::push_token(const std::string& token) {

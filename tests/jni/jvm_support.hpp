@@ -40,8 +40,16 @@ class JvmTest : public ::testing::Test {
   // Calls an instance method of a stand-in taking (ad id, event, error).
   void fire_ad(int id, const std::string& event, const std::string& error = {});
   void push_token(const std::string& token);
+  // A new AdFacade over the stand-in network, on its "ui" thread (a local
+  // reference).
+  jobject new_ad_facade();
 
   std::unique_ptr<JvmServices> jvm;
+  // Warnings a test provokes on purpose.
+  int expected_warnings_ = 0;
+
+ private:
+  int warnings_before_ = 0;
 };
 
 }  // namespace zamrosa::test

@@ -87,9 +87,9 @@ TEST_F(JvmReports, AReportForAnAdWhoseUnitEndedReachesNobody) {
 
 TEST_F(JvmReports, AReportQueuedWhenTheAdLayerGoesReachesNobody) {
   // An ad layer of its own over the same network, with a queue of its own.
-  ReportQueue queue;
-  auto layer = std::make_unique<JniAdSdk>(
-      jvm->vm(), jvm->standin_class("com/zamrosa/bridge/AdFacade"), jvm->network(), queue);
+  auto shared = std::make_shared<ReportQueue>();
+  ReportQueue& queue = *shared;
+  auto layer = std::make_unique<JniAdSdk>(jvm->vm(), new_ad_facade(), shared);
   const AdHandle ad = layer->create_banner("placement", {320, 50});
   layer->register_with(ad, h->object("owner"));
   layer->set_callbacks(ad, AdCallbacks{.loaded = [this] { seen("loaded"); }});

@@ -39,6 +39,8 @@ class DesktopSystem : public System {
   }
 
   void set_screen(ScreenSize screen) { screen_ = screen; }
+  // The last sleep time-out the app set.
+  [[nodiscard]] int sleep_timeout() const { return sleep_timeout_; }
   void set_key(int key_code, bool down) {
     if (down)
       held_.insert(key_code);
@@ -46,7 +48,11 @@ class DesktopSystem : public System {
       held_.erase(key_code);
   }
 
+ protected:
+  void keep_sleep_timeout(int timeout) { sleep_timeout_ = timeout; }
+
  private:
+  int sleep_timeout_ = 0;
   ScreenSize screen_;
   bool android_;
   bool editor_;

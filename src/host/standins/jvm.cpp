@@ -2,14 +2,19 @@
 
 #include <dlfcn.h>
 
+#include <array>
+#include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
 #include <vector>
 
 #include "android/jni_text.hpp"
+#include "platform/java.hpp"
 
 namespace zamrosa {
 namespace {
@@ -22,7 +27,42 @@ std::string jvm_library() {
   return ZAMROSA_JVM_LIBRARY;
 }
 
-JavaVM* start_jvm() {
+std::atomic<int> warnings{0};
+
+// The JVM's own console output, passed on; a JNI check's warning or fatal
+// error (local references past a frame's capacity among them) is counted,
+// since a handset's runtime ends the process at the first one.
+jint JNICALL jvm_print(FILE* stream, const char* format, va_list args) {
+  std::array<char, 512> text{};
+  va_list copy;
+  va_copy(copy, args);
+  std::vsnprintf(text.data(), text.size(), format, copy);
+  va_end(copy);
+  for (const char* sign :
+       {"WARNING in native method", "FATAL ERROR in native method", "JNI local refs:"})
+    if (std::strstr(text.data(), sign) != nullptr) ++warnings;
+  return std::vfprintf(stream, format, args);
+}
+
+// While the JVM starts, what it was given: a JVM that ends the process
+// then (too small a heap, say) instead of failing gets a message.
+std::atomic<bool> starting{false};
+std::string starting_options;
+
+// The JVM's own exit and abort, taken over while it starts: one message and
+// the command line's usage status instead of its bare status. Later, the
+// JVM goes on as it would.
+void end_while_starting(const char* how) {
+  if (!starting) return;
+  std::fflush(stdout);
+  std::fprintf(stderr, "zamrosa: --java jvm: the JVM %s while starting%s\n", how,
+               starting_options.c_str());
+  std::_Exit(2);
+}
+void JNICALL exit_hook(jint) { end_while_starting("ended the process"); }
+void JNICALL abort_hook() { end_while_starting("gave up"); }
+
+JavaVM* start_jvm(const std::filesystem::path& classes) {
   const std::string library = jvm_library();
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (handle == nullptr)
@@ -38,24 +78,48 @@ JavaVM* start_jvm() {
   jsize count = 0;
   if (created(&vm, 1, &count) == JNI_OK && count == 1) return vm;
 
-  std::vector<std::string> texts = {"-Djava.class.path=" ZAMROSA_JAVA_CLASSPATH,
+  // A folder missing here would surface later as a class the JVM cannot find.
+  for (const char* part : {"app", "standins"}) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(classes / part, error))
+      throw JvmUnavailable("the app's Java classes are missing: no folder " +
+                           (classes / part).string());
+  }
+  std::vector<std::string> texts = {"-Djava.class.path=" + java_class_path(classes),
                                     "-Xrs",  // the app keeps its own signal handling
                                     "-Xmx64m", "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData"};
+  const std::size_t own = texts.size();  // the rest are the user's
   if (const char* extra = std::getenv("ZAMROSA_JVM_OPTIONS")) {
     std::istringstream in(extra);
     for (std::string o; in >> o;) texts.push_back(o);
   }
+  std::string user_options;
+  if (texts.size() > own) {
+    user_options = " with the options in ZAMROSA_JVM_OPTIONS:";
+    for (std::size_t i = own; i < texts.size(); ++i) user_options += " " + texts[i];
+  }
   std::vector<JavaVMOption> options(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i)
     options[i].optionString = const_cast<char*>(texts[i].c_str());
+  options.push_back({const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&jvm_print)});
+  char exit_name[] = "exit";
+  char abort_name[] = "abort";
+  options.push_back({exit_name, reinterpret_cast<void*>(&exit_hook)});
+  options.push_back({abort_name, reinterpret_cast<void*>(&abort_hook)});
+  starting_options = user_options;
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_1_6;
   args.nOptions = static_cast<jint>(options.size());
   args.options = options.data();
   args.ignoreUnrecognized = JNI_FALSE;
   void* env = nullptr;
-  if (create(&vm, &env, &args) != JNI_OK)
-    throw JvmUnavailable("the JVM in " + library + " would not start");
+  starting = true;
+  const jint status = create(&vm, &env, &args);
+  starting = false;
+  if (status != JNI_OK) {
+    throw JvmUnavailable("the JVM in " + library + " would not start (status " +
+                         std::to_string(status) + ")" + user_options);
+  }
   return vm;
 }
 
@@ -67,13 +131,19 @@ JavaVM* jvm = nullptr;
 bool jvm_stopped = false;
 }  // namespace
 
-JavaVM* process_jvm() {
+std::string java_class_path(const std::filesystem::path& classes) {
+  return (classes / "app").string() + ":" + (classes / "standins").string();
+}
+
+JavaVM* process_jvm(const std::filesystem::path& classes) {
   const std::lock_guard lock(jvm_mutex);
   if (jvm_stopped) throw JvmUnavailable("the JVM of this process has been stopped");
-  if (jvm == nullptr) jvm = start_jvm();
+  if (jvm == nullptr) jvm = start_jvm(classes);
   attached_env(jvm);
   return jvm;
 }
+
+int jni_warnings() { return warnings.load(); }
 
 void stop_process_jvm() {
   const std::lock_guard lock(jvm_mutex);
@@ -83,14 +153,32 @@ void stop_process_jvm() {
   jvm_stopped = true;
 }
 
-jclass JvmServices::standin_class(const char* name) const {
+jclass JvmStandins::standin_class(const char* name) const {
   JNIEnv* e = attached_env(vm_);
   jclass cls = e->FindClass(name);
   throw_pending(e);
   return cls;
 }
 
-JvmServices::JvmServices() : vm_(process_jvm()) {
+JvmStandins::JvmStandins(const std::filesystem::path& classes) : vm_(process_jvm(classes)) {
+  try {
+    make_parts();
+  } catch (const JavaError& e) {
+    // Most often a class path that ZAMROSA_JVM_OPTIONS replaced, or a class
+    // file removed from the folder.
+    // A UI thread already started would hold the JVM's end.
+    if (ui_.get() != nullptr) {
+      try {
+        call_on(ui_.get(), "stop", "()V");
+      } catch (...) {
+      }
+    }
+    throw JvmUnavailable("the JVM lacks the app's Java classes (class path " +
+                         java_class_path(classes) + "): " + e.what());
+  }
+}
+
+void JvmStandins::make_parts() {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   const auto make = [&](const char* name, const char* signature, auto... args) {
@@ -101,8 +189,15 @@ JvmServices::JvmServices() : vm_(process_jvm()) {
     throw_pending(e);
     return made;
   };
-  network_ = GlobalRef(e, make("com/zamrosa/standins/StandinAdNetwork", "()V"));
+  ui_ = GlobalRef(e, make("com/zamrosa/standins/UiThread", "()V"));
+  network_ = GlobalRef(e, make("com/zamrosa/standins/StandinAdNetwork",
+                               "(Lcom/zamrosa/standins/UiThread;)V", ui_.get()));
   service_ = GlobalRef(e, make("com/zamrosa/standins/StandinPushService", "()V"));
+  ad_facade_ = GlobalRef(e, make("com/zamrosa/bridge/AdFacade",
+                                 "(Lcom/zamrosa/bridge/AdNetwork;Ljava/util/concurrent/Executor;)V",
+                                 network_.get(), ui_.get()));
+  push_facade_ = GlobalRef(e, make("com/zamrosa/bridge/PushFacade",
+                                   "(Lcom/zamrosa/bridge/PushService;)V", service_.get()));
   jclass loader_class = standin_class("java/lang/ClassLoader");
   jmethodID system =
       e->GetStaticMethodID(loader_class, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
@@ -110,19 +205,27 @@ JvmServices::JvmServices() : vm_(process_jvm()) {
   throw_pending(e);
   loader_ = GlobalRef(
       e, make("com/zamrosa/standins/StandinClassLoader", "(Ljava/lang/ClassLoader;)V", parent));
-  activity_ =
-      std::make_unique<StaticFieldActivity>(e, standin_class("com/zamrosa/standins/TestActivity"),
-                                            "current", "Lcom/zamrosa/standins/TestActivity;");
-  bridge_ = std::make_unique<JniJavaBridge>(vm_, loader_.get(), *activity_);
-  ads_ = std::make_unique<JniAdSdk>(vm_, standin_class("com/zamrosa/bridge/AdFacade"),
-                                    network_.get(), reports_);
-  push_ = std::make_unique<JniPushClient>(vm_, standin_class("com/zamrosa/bridge/PushFacade"),
-                                          service_.get(), reports_);
 }
 
-JvmServices::~JvmServices() = default;
+JvmStandins::~JvmStandins() {
+  // The UI thread ends with what it was given run.
+  try {
+    call_on(ui_.get(), "stop", "()V");
+  } catch (...) {
+  }
+}
 
-void JvmServices::call_static(const char* cls, const char* method, const char* signature, ...) {
+jobject JvmStandins::activity() const {
+  JNIEnv* e = attached_env(vm_);
+  jclass cls = standin_class("com/zamrosa/standins/TestActivity");
+  jfieldID current = e->GetStaticFieldID(cls, "current", "Lcom/zamrosa/standins/TestActivity;");
+  throw_pending(e);
+  jobject activity = e->GetStaticObjectField(cls, current);
+  e->DeleteLocalRef(cls);
+  return activity;
+}
+
+void JvmStandins::call_static(const char* cls, const char* method, const char* signature, ...) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   jclass c = standin_class(cls);
@@ -135,7 +238,7 @@ void JvmServices::call_static(const char* cls, const char* method, const char* s
   throw_pending(e);
 }
 
-void JvmServices::call_on(jobject target, const char* method, const char* signature, ...) {
+void JvmStandins::call_on(jobject target, const char* method, const char* signature, ...) {
   JNIEnv* e = attached_env(vm_);
   jclass cls = e->GetObjectClass(target);
   jmethodID id = e->GetMethodID(cls, method, signature);
@@ -148,43 +251,22 @@ void JvmServices::call_on(jobject target, const char* method, const char* signat
   throw_pending(e);
 }
 
-void JvmServices::fail_next(const std::string& name) {
+void JvmStandins::fail_next(const std::string& name) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   call_static("com/zamrosa/standins/Faults", "failNext", "(Ljava/lang/String;)V",
               new_text(e, name));
 }
 
-void JvmServices::close_sheet() {
+void JvmStandins::close_sheet() {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  jclass cls = standin_class("com/zamrosa/standins/TestActivity");
-  jfieldID current = e->GetStaticFieldID(cls, "current", "Lcom/zamrosa/standins/TestActivity;");
-  throw_pending(e);
-  jobject activity = e->GetStaticObjectField(cls, current);
-  if (activity == nullptr) return;
-  jmethodID close = e->GetMethodID(cls, "closeSheet", "()V");
-  throw_pending(e);
-  e->CallVoidMethod(activity, close);
-  throw_pending(e);
+  jobject current = activity();
+  if (current == nullptr) return;
+  call_on(current, "closeSheet", "()V");
 }
 
-bool JvmServices::arrive(Dispatcher& engine, const Input& in) {
-  (void)engine;  // the report comes back through the queue, pumped before the frame
-  if (const auto* ad = std::get_if<input::Ad>(&in))
-    ad_event(ad->banner, ad->event, ad->error);
-  else if (const auto* numbered = std::get_if<input::NumberedAd>(&in))
-    ad_event_to(numbered->number, numbered->event, numbered->error);
-  else if (const auto* token = std::get_if<input::PushToken>(&in))
-    push_token({token->token});
-  else if (const auto* message = std::get_if<input::PushMessage>(&in))
-    push_message({message->sender, {}});
-  else
-    return false;
-  return true;
-}
-
-void JvmServices::ad_event(bool banner, AdEvent event, std::string_view error) {
+void JvmStandins::fire(bool banner, AdEvent event, std::string_view error) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   call_on(network_.get(), "fire", "(ZLjava/lang/String;Ljava/lang/String;)V",
@@ -192,7 +274,7 @@ void JvmServices::ad_event(bool banner, AdEvent event, std::string_view error) {
           new_text(e, error));
 }
 
-void JvmServices::ad_event_to(std::uint32_t number, AdEvent event, std::string_view error) {
+void JvmStandins::fire_at(std::uint32_t number, AdEvent event, std::string_view error) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
   call_on(network_.get(), "fireAt", "(ILjava/lang/String;Ljava/lang/String;)V",
@@ -200,17 +282,53 @@ void JvmServices::ad_event_to(std::uint32_t number, AdEvent event, std::string_v
           new_text(e, error));
 }
 
-void JvmServices::push_token(const TokenEvent& event) {
+void JvmStandins::token(std::string_view token) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  call_on(service_.get(), "token", "(Ljava/lang/String;)V", new_text(e, event.token));
+  call_on(service_.get(), "token", "(Ljava/lang/String;)V", new_text(e, token));
 }
 
-void JvmServices::push_message(const MessageEvent& event) {
+void JvmStandins::message(std::string_view sender, std::string_view body) {
   JNIEnv* e = attached_env(vm_);
   LocalFrame frame(e);
-  call_on(service_.get(), "message", "(Ljava/lang/String;Ljava/lang/String;)V",
-          new_text(e, event.sender), new_text(e, event.body));
+  call_on(service_.get(), "message", "(Ljava/lang/String;Ljava/lang/String;)V", new_text(e, sender),
+          new_text(e, body));
+}
+
+JvmServices::JvmServices(const std::filesystem::path& classes)
+    : own_standins_(std::make_unique<JvmStandins>(classes)) {
+  standins_ = own_standins_.get();
+  JNIEnv* e = attached_env(standins_->vm());
+  LocalFrame frame(e);
+  activity_ = std::make_unique<StaticFieldActivity>(
+      e, standins_->standin_class("com/zamrosa/standins/TestActivity"), "current",
+      "Lcom/zamrosa/standins/TestActivity;");
+  own_set_ = std::make_unique<JniServices>(standins_->vm(), standins_->class_loader(), *activity_,
+                                           standins_->ad_facade(), standins_->push_facade());
+  set_ = own_set_.get();
+}
+
+JvmServices::JvmServices(JvmStandins& standins, JniServices& set)
+    : standins_(&standins), set_(&set) {}
+
+JvmServices::~JvmServices() {
+  // The set goes before the stand-ins it is attached to.
+  own_set_.reset();
+}
+
+bool JvmServices::arrive(Dispatcher& engine, const Input& in) {
+  (void)engine;  // the report comes back through the queue, pumped before the frame
+  if (const auto* ad = std::get_if<input::Ad>(&in))
+    standins_->fire(ad->banner, ad->event, ad->error);
+  else if (const auto* numbered = std::get_if<input::NumberedAd>(&in))
+    standins_->fire_at(numbered->number, numbered->event, numbered->error);
+  else if (const auto* token = std::get_if<input::PushToken>(&in))
+    standins_->token(token->token);
+  else if (const auto* message = std::get_if<input::PushMessage>(&in))
+    standins_->message(message->sender, {});
+  else
+    return false;
+  return true;
 }
 
 }  // namespace zamrosa

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "engine/events.hpp"
 #include "host/standins/desktop_system.hpp"
 #include "host/trace.hpp"
+#include "host/window/url_opener.hpp"
 
 namespace zamrosa {
 
@@ -52,6 +54,11 @@ class WindowSystem final : public DesktopSystem {
     if (busy_cursor_ != nullptr) SDL_SetCursor(busy_cursor_);
   }
   void open_url(std::string_view url) override {
+    const char* path = std::getenv("PATH");
+    if (auto why = why_url_cannot_open(url, path != nullptr ? path : "")) {
+      log_error(*why);
+      return;
+    }
     const std::string text(url);
     if (SDL_OpenURL(text.c_str()) != 0)
       log_error("cannot open " + text + " in the browser: " + SDL_GetError());

@@ -81,9 +81,12 @@ public class Intent {
     return extras.get(name);
   }
 
+  /** The chooser is of a maker's own subclass, as on some handsets. */
+  public static boolean makerChooser;
+
   public static Intent createChooser(Intent target, CharSequence title) {
     Faults.check("createChooser");
-    Intent chooser = new Intent();
+    Intent chooser = makerChooser ? new com.zamrosa.standins.MakerIntent() : new Intent();
     chooser.action = ACTION_CHOOSER;
     chooser.extras.put(EXTRA_INTENT, target);
     chooser.extras.put(EXTRA_TITLE, title == null ? null : title.toString());

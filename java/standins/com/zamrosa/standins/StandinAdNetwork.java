@@ -7,7 +7,9 @@ import java.util.List;
 /**
  * A test-ad network: nothing loads by itself. The test (or the headless
  * host) says when an event happens; it is reported from a thread of the
- * network's own, as a real library would.
+ * network's own, as a real library would. Like the real library it must be
+ * called on the UI thread: every call made elsewhere is counted, and named
+ * in `offThread`.
  */
 public final class StandinAdNetwork implements AdNetwork {
   private static final class Ad {
@@ -25,8 +27,32 @@ public final class StandinAdNetwork implements AdNetwork {
 
   private Listener listener;
   private final List<Ad> ads = new ArrayList<>();
+  private final UiThread ui;
   public boolean started;
   public String urlPrefix = "";
+  /** The calls made off the UI thread, in order. */
+  public final List<String> offThread = new ArrayList<>();
+  /** Every call, in the order the network saw them. */
+  public final List<String> calls = new ArrayList<>();
+
+  public StandinAdNetwork(UiThread ui) {
+    this.ui = ui;
+  }
+
+  // Called first by every method of the network's interface.
+  private void enter(String call) {
+    calls.add(call);
+    if (!UiThread.onIt()) offThread.add(call);
+    Faults.check("network." + call.split(" ")[0]);
+  }
+
+  public synchronized int offThreadCount() {
+    return offThread.size();
+  }
+
+  public synchronized String callsText() {
+    return String.join("\n", calls);
+  }
 
   @Override
   public synchronized void setListener(Listener value) {
@@ -35,16 +61,19 @@ public final class StandinAdNetwork implements AdNetwork {
 
   @Override
   public synchronized void start() {
+    enter("start");
     started = true;
   }
 
   @Override
   public synchronized void setUrlPrefix(String prefix) {
+    enter("setUrlPrefix " + prefix);
     urlPrefix = prefix;
   }
 
   @Override
   public synchronized void createBanner(int id, String placement, int width, int height) {
+    enter("createBanner " + id);
     Ad ad = new Ad();
     ad.id = id;
     ad.banner = true;
@@ -56,6 +85,7 @@ public final class StandinAdNetwork implements AdNetwork {
 
   @Override
   public synchronized void createInterstitial(int id, String placement) {
+    enter("createInterstitial " + id);
     Ad ad = new Ad();
     ad.id = id;
     ad.placement = placement;
@@ -69,12 +99,14 @@ public final class StandinAdNetwork implements AdNetwork {
 
   @Override
   public synchronized void load(int id) {
+    enter("load " + id);
     Ad ad = find(id);
     if (ad != null && !ad.disposed) ad.loading = true;
   }
 
   @Override
   public synchronized void showBanner(int id, int position) {
+    enter("showBanner " + id);
     Ad ad = find(id);
     if (ad != null && !ad.disposed && ad.banner) {
       ad.position = position;
@@ -85,12 +117,14 @@ public final class StandinAdNetwork implements AdNetwork {
   @Override
   public synchronized void showInterstitial(int id) {
     // An interstitial that has not loaded shows nothing.
+    enter("showInterstitial " + id);
     Ad ad = find(id);
     if (ad != null && !ad.disposed && ad.loaded) ad.shown = true;
   }
 
   @Override
   public synchronized void dispose(int id) {
+    enter("dispose " + id);
     Ad ad = find(id);
     if (ad != null) {
       ad.disposed = true;
@@ -104,7 +138,8 @@ public final class StandinAdNetwork implements AdNetwork {
   }
 
   /** The newest ad of the kind, or 0 when there is none. */
-  public int newestId(boolean banner) {
+  public int newestId(boolean banner) throws InterruptedException {
+    ui.drain();
     Ad ad = newest(banner);
     return ad == null ? 0 : ad.id;
   }
@@ -135,6 +170,7 @@ public final class StandinAdNetwork implements AdNetwork {
    * newest when none is.
    */
   public void fire(boolean banner, String event, String error) throws InterruptedException {
+    ui.drain();  // the calls made so far have reached the network
     boolean display = !event.equals("loaded") && !event.equals("failed");
     Ad ad = display && newestShown(banner) != null ? newestShown(banner) : newest(banner);
     if (ad != null) fireAt(ad.id, event, error);
@@ -145,6 +181,7 @@ public final class StandinAdNetwork implements AdNetwork {
    * to be handed over, so that a test knows when it has arrived.
    */
   public void fireAt(int id, String event, String error) throws InterruptedException {
+    ui.drain();
     final Listener to;
     synchronized (this) {
       Ad ad = find(id);
@@ -166,6 +203,41 @@ public final class StandinAdNetwork implements AdNetwork {
     Thread thread = new Thread(() -> report(to, id, event, error), "ad-network");
     thread.start();
     thread.join();
+  }
+
+  private Thread flood;
+  private volatile boolean flooding;
+  private final java.util.concurrent.atomic.AtomicLong flooded =
+      new java.util.concurrent.atomic.AtomicLong();
+
+  /** Reports ad `id` loaded, again and again, from a thread of its own until stopFlood(). */
+  public synchronized void startFlood(int id) {
+    final Listener to = listener;
+    flooding = true;
+    flood =
+        new Thread(
+            () -> {
+              while (flooding) {
+                to.loaded(id);
+                flooded.incrementAndGet();
+              }
+            },
+            "ad-flood");
+    flood.start();
+  }
+
+  /** How many reports the flood has made so far. */
+  public long flooded() {
+    return flooded.get();
+  }
+
+  public void stopFlood() throws InterruptedException {
+    Thread running;
+    synchronized (this) {
+      running = flood;
+    }
+    flooding = false;
+    if (running != null) running.join();
   }
 
   private static void report(Listener to, int id, String event, String error) {

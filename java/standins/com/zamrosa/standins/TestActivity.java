@@ -35,7 +35,33 @@ public final class TestActivity extends Activity {
     ++started;
   }
 
+  /** The maker's own overload, not the API's: the app must never reach it. */
+  public boolean makerOverloadCalled;
+
+  public void startActivity(MakerIntent chooser) {
+    makerOverloadCalled = true;
+  }
+
   public void closeSheet() {
     sheetOpen = false;
+  }
+
+  // What the native side calls on the handset's activity.
+  public boolean screenKeptOn;
+  public String lastUrl;
+  public boolean finished;
+
+  public void keepScreenOn(boolean on) {
+    Faults.check("keepScreenOn");
+    screenKeptOn = on;
+  }
+
+  public void openUrl(String url) {
+    Faults.check("openUrl");
+    lastUrl = url;
+  }
+
+  public void finish() {
+    finished = true;
   }
 }
