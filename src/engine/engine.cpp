@@ -118,23 +118,26 @@ void Engine::report_current_exception(std::string_view where) {
 }
 
 // --- stages -----------------------------------------------------------------
+//
+// The stages that most frames skip are kept out of line: inlined into
+// run_frame(), they made every frame save and restore registers for them.
 
 void Engine::run_hook(BehaviourState& b, void (*hook)(Behaviour&), std::string_view what) {
   if (hook != nullptr) guarded(b.behaviour->class_info().name, what, [&] { hook(*b.behaviour); });
 }
 
-void Engine::stage_create() {
+[[gnu::noinline]] void Engine::stage_create() {
   scene_->run_creations(
       [&](BehaviourState& b) { run_hook(b, b.behaviour->class_info().hooks.created, "created"); });
 }
 
-void Engine::stage_input() {
+[[gnu::noinline]] void Engine::stage_input() {
   inputs_now_.swap(inputs_);
   for (auto& q : inputs_now_) run_input(q);
   inputs_now_.clear();
 }
 
-void Engine::stage_presses() {
+[[gnu::noinline]] void Engine::stage_presses() {
   // What a press changed is first seen by the per-frame calls of the next frame.
   late_calls_ran_ = true;
   presses_now_.swap(presses_);
@@ -197,7 +200,7 @@ void Engine::stage_every_frame() {
     run_calls(every_frame_calls_, scene_->every_frame(), &Hooks::every_frame, "every_frame");
 }
 
-void Engine::stage_delayed() {
+[[gnu::noinline]] void Engine::stage_delayed() {
   if (delayed_.empty()) return;
   // Take out everything due now first: calls made from here on are for later frames.
   std::size_t kept = 0;
@@ -234,7 +237,7 @@ bool Engine::task_ready(const TaskEntry& t) {
   return false;
 }
 
-void Engine::stage_tasks() {
+[[gnu::noinline]] void Engine::stage_tasks() {
   const std::size_t count = tasks_.size();
   bool finished_any = false;
   for (std::size_t i = 0; i < count; ++i) {
@@ -293,7 +296,7 @@ void Engine::stage_gui() {
   last_draws_.swap(draws_);
 }
 
-void Engine::stage_end() {
+[[gnu::noinline]] void Engine::stage_end() {
   std::optional<std::pair<int, std::shared_ptr<const PreparedScene>>> next;
   if (load_now_) {
     const int index = *load_now_;
