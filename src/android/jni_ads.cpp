@@ -123,7 +123,21 @@ void JniAdSdk::dispose(AdHandle handle) {
     ad->disposed = true;
     ad->callbacks = {};
   }
+  release_ended();
   call("dispose", "(I)V", static_cast<jint>(handle.id));
+}
+
+void JniAdSdk::release_ended() {
+  // The map is in the order made: the oldest ended ads go first.
+  std::size_t ended[2] = {0, 0};
+  for (const auto& [id, ad] : state_->ads) ended[ad.banner ? 1 : 0] += ad.disposed ? 1 : 0;
+  std::erase_if(state_->ads, [&](const auto& entry) {
+    const AdRecord& ad = entry.second;
+    std::size_t& count = ended[ad.banner ? 1 : 0];
+    if (!ad.disposed || count <= kKeptEndedAds) return false;
+    --count;
+    return true;
+  });
 }
 
 }  // namespace zamrosa

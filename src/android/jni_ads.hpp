@@ -43,7 +43,8 @@ class JniAdSdk final : public AdSdk {
 
   // How many ads the app has made; ad N (from 1) is the N-th of them.
   [[nodiscard]] std::uint32_t made() const { return next_ - 1; }
-  // Whether ad `handle` is a banner; none for an ad never made.
+  // Whether ad `handle` is a banner; none for an ad never made, or ended
+  // and released.
   [[nodiscard]] std::optional<bool> is_banner(AdHandle handle) const {
     const auto it = state_->ads.find(handle.id);
     if (it == state_->ads.end()) return std::nullopt;
@@ -63,6 +64,8 @@ class JniAdSdk final : public AdSdk {
   template <class... A>
   void call(const char* method, const char* signature, A... args);
   AdRecord* find(AdHandle ad);
+  // Forgets the ended ads but the newest few of each kind.
+  void release_ended();
 
   JavaVM* vm_;
   std::shared_ptr<State> state_ = std::make_shared<State>();

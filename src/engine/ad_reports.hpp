@@ -3,6 +3,7 @@
 // was never registered with an object, or its object has ended.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "engine/ad_events.hpp"
@@ -20,6 +21,11 @@ struct AdRecord {
   bool disposed = false;
   AdCallbacks callbacks;
 };
+
+// A disposed ad answers nothing more: an SDK keeps only the newest few of
+// each kind, for a look at how they ended, so that a long run holds a
+// bounded list.
+inline constexpr std::size_t kKeptEndedAds = 8;
 
 // Whether a report of `ad` would reach anybody now.
 [[nodiscard]] bool ad_reachable(const AdRecord& ad);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "android/jni_text.hpp"
 #include "android/native_app.hpp"
@@ -258,6 +260,26 @@ TEST_F(HandsetSet, EveryAdCallReachesTheNetworkOnTheUiThreadInOrder) {
   throw_pending(e);
   e->DeleteLocalRef(c);
   EXPECT_EQ(network<int>("offThreadCount", "()I"), 1);
+}
+
+// As the desktop stand-ins do: an ended ad answers nothing more, and both
+// sides keep only the newest few of each kind, so a long run holds bounded
+// lists.
+TEST_F(HandsetSet, EndedAdsAreReleasedButTheNewestFewOfEachKind) {
+  AdSdk& ads = jvm->ads();
+  const AdHandle live = banner();
+  constexpr std::size_t kOlder = 4;
+  std::vector<AdHandle> ended;
+  for (std::size_t i = 0; i < kKeptEndedAds + kOlder; ++i) {
+    ended.push_back(ads.create_interstitial("placement"));
+    ads.dispose(ended.back());
+  }
+  drain_ui();
+  for (std::size_t i = 0; i < ended.size(); ++i)
+    EXPECT_EQ(jvm->ad_is_banner(ended[i].id), i < kOlder ? std::nullopt : std::optional(false))
+        << "interstitial " << i;
+  EXPECT_EQ(jvm->ad_is_banner(live.id), std::optional(true));
+  EXPECT_EQ(network<int>("adsHeld", "()I"), static_cast<int>(1 + kKeptEndedAds));
 }
 
 TEST_F(HandsetSet, ANetworkThatThrowsOnTheUiThreadFailsThatAd) {

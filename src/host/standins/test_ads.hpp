@@ -56,7 +56,7 @@ class TestAdNetwork final : public AdSdk {
   // The ads alive, and the newest kKeptEnded disposed ones of each kind,
   // in the order made.
   [[nodiscard]] const std::vector<TestAd>& ads() const { return ads_; }
-  static constexpr std::size_t kKeptEnded = 8;
+  static constexpr std::size_t kKeptEnded = kKeptEndedAds;
   // How many ads the app has made; ad N (from 1) is the N-th of them.
   [[nodiscard]] std::uint32_t made() const { return made_; }
   // Ad `handle`, or null once it has ended and been released.

@@ -1,7 +1,9 @@
 package com.zamrosa.standins;
 
 import com.zamrosa.bridge.AdNetwork;
+import java.util.ArrayDeque;
 import java.util.ArrayList;
+import java.util.Deque;
 import java.util.List;
 
 /**
@@ -32,8 +34,11 @@ public final class StandinAdNetwork implements AdNetwork {
   public String urlPrefix = "";
   /** The calls made off the UI thread, in order. */
   public final List<String> offThread = new ArrayList<>();
-  /** Every call, in the order the network saw them. */
-  public final List<String> calls = new ArrayList<>();
+  /** The newest calls, in the order the network saw them. */
+  public final Deque<String> calls = new ArrayDeque<>();
+  // As a real network forgets: a long run holds bounded lists.
+  static final int KEPT_CALLS = 4096;
+  static final int KEPT_ENDED = 8;
 
   public StandinAdNetwork(UiThread ui) {
     this.ui = ui;
@@ -41,13 +46,19 @@ public final class StandinAdNetwork implements AdNetwork {
 
   // Called first by every method of the network's interface.
   private void enter(String call) {
-    calls.add(call);
+    calls.addLast(call);
+    if (calls.size() > KEPT_CALLS) calls.removeFirst();
     if (!UiThread.onIt()) offThread.add(call);
     Faults.check("network." + call.split(" ")[0]);
   }
 
   public synchronized int offThreadCount() {
     return offThread.size();
+  }
+
+  /** How many ads the network holds, alive or ended. */
+  public synchronized int adsHeld() {
+    return ads.size();
   }
 
   public synchronized String callsText() {
@@ -130,6 +141,18 @@ public final class StandinAdNetwork implements AdNetwork {
       ad.disposed = true;
       ad.shown = false;
     }
+    releaseEnded();
+  }
+
+  // Forgets the ended ads but the newest few of each kind, oldest first.
+  private void releaseEnded() {
+    int[] ended = {0, 0};
+    for (Ad ad : ads) if (ad.disposed) ++ended[ad.banner ? 1 : 0];
+    ads.removeIf(ad -> {
+      if (!ad.disposed || ended[ad.banner ? 1 : 0] <= KEPT_ENDED) return false;
+      --ended[ad.banner ? 1 : 0];
+      return true;
+    });
   }
 
   private synchronized Ad newest(boolean banner) {
