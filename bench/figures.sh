@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Every figure of docs/performance.md in one run: the benchmarks (frames,
 # the ad burst, preparing level1, the scene change, allocations), each beside
-# its baseline, then the whole-process start and peak memory.
+# its baseline, the whole-process start and peak memory, the instruction
+# counts under callgrind, and the drawn frame against its SDL floor (under
+# Xvfb; WINDOW=0 skips it).
 #
 #   cmake --preset bench && cmake --build --preset bench
 #   CPU=14 bench/figures.sh [BUILD_DIR]      (default build/bench; CPU pins it)
@@ -26,3 +28,10 @@ echo "== benchmarks (median of $reps)"
   grep -E '^(BM_|Benchmark|-)' | grep -vE '_(mean|stddev|cv) '
 
 CPU=${CPU:-} "$root/bench/process.sh" "$build/zamrosa"
+
+"$root/bench/instructions.sh" "$build"
+
+if [[ "${WINDOW:-1}" != 0 ]]; then
+  # Not pinned: the app, its X server and the clicks would share one CPU.
+  python3 "$root/bench/window.py" --build "$build"
+fi

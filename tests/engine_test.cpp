@@ -375,6 +375,178 @@ TEST(WeakReference, AHandleIntoAnUnloadedSceneIsDead) {
   EXPECT_TRUE(new_marker.valid());
 }
 
+// --- the bulk write of a list's flags ---------------------------------------
+//
+// set_active_first(n, active) stands for at(i).set_active(active), i = 0 to
+// n - 1. It keeps what it found from one call to the next, so each case
+// first makes a call that succeeds, then changes the scene under the list,
+// then makes the call under test: both ways, each in a fresh host, must
+// raise the same error at the same entry and leave the same flags and trace.
+
+constexpr int kEntries = 6;
+
+std::string entry_name(int i) { return "o" + std::to_string(i); }
+
+std::string bulk_scene() {
+  std::vector<Obj> objects;
+  for (int i = 0; i < kEntries; ++i) {
+    objects.emplace_back(entry_name(i));
+    if (i == 3) objects.back().inactive();  // authored off: nothing to write
+  }
+  return scene(objects);
+}
+
+struct BulkCase {
+  const char* what;
+  int unassigned_entry;  // -1: every entry assigned; -2: the list itself unassigned
+  int first_n;           // the call before the change
+  void (*change)(Harness&);
+  int n;              // the call under test
+  const char* error;  // the start of what it raises, empty for none
+  // Each object after it, by name: '+' on, '-' off, 'x' gone.
+  const char* flags;
+  std::vector<std::string> switched;  // "active" trace lines of the call under test
+  friend void PrintTo(const BulkCase& c, std::ostream* os) { *os << c.what; }
+};
+
+struct BulkOutcome {
+  std::string error;
+  std::string flags;
+  std::vector<std::string> switched;
+  bool operator==(const BulkOutcome&) const = default;
+};
+
+BulkOutcome run_bulk_case(const BulkCase& c, bool bulk) {
+  Harness h({{"one", bulk_scene()}, {"two", bulk_scene()}});
+  h.frames(1);
+  std::vector<ObjectRef> refs;
+  for (int i = 0; i < kEntries; ++i)
+    refs.push_back(i == c.unassigned_entry ? ObjectRef{} : h.object(entry_name(i)));
+  const ObjectList list = c.unassigned_entry == -2 ? ObjectList{} : ObjectList(refs);
+  const auto write = [&](int n) {
+    if (bulk)
+      list.set_active_first(n, false);
+    else
+      for (int i = 0; i < n; ++i) list.at(i).set_active(false);
+  };
+  // Twice, as on two frames: the second call finds what the first one left.
+  write(c.first_n);
+  write(c.first_n);
+  c.change(h);
+  const std::size_t before = h.trace().of("active").size();
+  BulkOutcome out;
+  try {
+    write(c.n);
+  } catch (const NullReferenceError& e) {
+    out.error = std::string("null-reference: ") + e.what();
+  } catch (const IndexError& e) {
+    out.error = std::string("index: ") + e.what();
+  }
+  for (int i = 0; i < kEntries; ++i) {
+    const auto found = h.scene().find_any(entry_name(i));
+    out.flags += !found ? 'x' : found->active_self() ? '+' : '-';
+  }
+  const auto lines = h.trace().of("active");
+  out.switched.assign(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+  return out;
+}
+
+class BulkWrite : public ::testing::TestWithParam<BulkCase> {};
+
+TEST_P(BulkWrite, DoesWhatTheWritesOneByOneDo) {
+  const BulkCase& c = GetParam();
+  const BulkOutcome expected{c.error, c.flags, c.switched};
+  const BulkOutcome one_by_one = run_bulk_case(c, false);
+  const BulkOutcome bulk = run_bulk_case(c, true);
+  EXPECT_EQ(one_by_one.error.rfind(c.error, 0), 0U) << one_by_one.error;
+  EXPECT_EQ(one_by_one.flags, expected.flags);
+  EXPECT_EQ(one_by_one.switched, expected.switched);
+  EXPECT_EQ(bulk, one_by_one);
+}
+
+void nothing(Harness&) {}
+void switch_o1_on(Harness& h) { h.object("o1").set_active(true); }
+// o0 is written again before the destroyed o2 is reached; o4 never is.
+void destroy_o2(Harness& h) {
+  h.object("o0").set_active(true);
+  h.object("o4").set_active(true);
+  h.object("o2").destroy();
+}
+// The same layout takes the ended scene's place, most likely its anchor too.
+void load_two(Harness& h) {
+  h.engine().load_scene("two");
+  h.frames(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BulkWrite,
+    ::testing::Values(BulkCase{"only flags that differ are written",
+                               -1,
+                               0,
+                               nothing,
+                               6,
+                               "",
+                               "------",
+                               {"1 o0 off", "1 o1 off", "1 o2 off", "1 o4 off", "1 o5 off"}},
+                      BulkCase{"a flag switched on since is written again",
+                               -1,
+                               6,
+                               switch_o1_on,
+                               6,
+                               "",
+                               "------",
+                               {"1 o1 off"}},
+                      BulkCase{"a shorter call writes only its entries",
+                               -1,
+                               0,
+                               nothing,
+                               2,
+                               "",
+                               "--+-++",
+                               {"1 o0 off", "1 o1 off"}},
+                      BulkCase{"an entry destroyed since raises there, after the earlier writes",
+                               -1,
+                               6,
+                               destroy_o2,
+                               6,
+                               "null-reference: the object reference is not assigned or was",
+                               "--x-+-",
+                               {"1 o0 off"}},
+                      BulkCase{"an unassigned entry raises there",
+                               3,
+                               2,
+                               nothing,
+                               5,
+                               "null-reference: the object reference is not assigned",
+                               "----++",
+                               {"1 o2 off"}},
+                      BulkCase{"n past the end raises at the end",
+                               -1,
+                               6,
+                               switch_o1_on,
+                               8,
+                               "index: index 6 is outside a list of 6",
+                               "------",
+                               {"1 o1 off"}},
+                      BulkCase{"an unassigned list raises at once",
+                               -2,
+                               0,
+                               nothing,
+                               3,
+                               "null-reference: the list is not assigned",
+                               "+++-++",
+                               {}},
+                      BulkCase{
+                          "a list into a scene that has ended raises at its first entry",
+                          -1,
+                          6,
+                          load_two,
+                          6,
+                          "null-reference: the object reference belongs to a scene that has ended",
+                          "+++-++",
+                          {}}),
+    [](const auto& row) { return case_name(row.param.what); });
+
 TEST(SceneLoad, InTheBackgroundTheOldSceneRunsOnUntilItTakesOver) {
   Harness h({{"one", scene({recorder("a", {{"tick", true}})})}, {"two", scene({recorder("b")})}});
   h.frames(1);

@@ -1,6 +1,8 @@
 // The base of both ad units: on Android, the back key held quits the app.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/behaviour.hpp"
 
 namespace zamrosa {
@@ -12,6 +14,10 @@ class BaseScene : public Behaviour {
  public:
   void every_frame();
   void LoadSettingsScene();
+
+ private:
+  enum class Platform : std::uint8_t { unknown, android, other };
+  Platform android_ = Platform::unknown;
 };
 
 }  // namespace zamrosa

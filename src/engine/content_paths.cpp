@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "engine/scene_file.hpp"
 
@@ -56,9 +60,9 @@ std::string joined(const std::string& folder, std::string_view name) {
   return out;
 }
 
-}  // namespace
-
-void PicturePaths::list(Folder& folder) {
+// The folder's plain files, sorted, when it can be listed and is not too
+// large to be worth it.
+void list_folder(PictureFolder& folder) {
   // Past this many entries a look at each picture costs less.
   constexpr std::size_t kMostEntries = 4096;
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.path.c_str()), ::closedir);
@@ -81,6 +85,65 @@ void PicturePaths::list(Folder& folder) {
   folder.listed = true;
 }
 
+struct FolderStat {
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t changed_ns = 0, modified_ns = 0;
+  bool operator==(const FolderStat&) const = default;
+};
+
+// What stat() says of the folder, its links followed: a folder whose
+// entries change, or a link that leads elsewhere, says something else.
+std::optional<FolderStat> stat_folder(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  const auto ns = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  };
+  return FolderStat{status.st_dev, status.st_ino, ns(status.st_ctim), ns(status.st_mtim)};
+}
+
+}  // namespace
+
+std::shared_ptr<const PictureFolder> picture_folder(const std::filesystem::path& scene_folder,
+                                                    std::string_view written,
+                                                    const std::filesystem::path& content) {
+  // Scene files are prepared on more than one thread.
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, std::string>, std::shared_ptr<const PictureFolder>>
+      known;  // by the content folder and the folder as the scene reaches it
+  const std::filesystem::path asked = scene_folder / written;
+  const std::optional<FolderStat> now = stat_folder(asked);
+  std::pair<std::string, std::string> key{content.native(), asked.native()};
+  {
+    const std::lock_guard lock(mutex);
+    if (auto at = known.find(key); at != known.end() && now) {
+      const PictureFolder& f = *at->second;
+      if (FolderStat{f.device, f.inode, f.changed_ns, f.modified_ns} == *now) return at->second;
+    }
+  }
+  auto folder = std::make_shared<PictureFolder>();
+  std::error_code ec;
+  const auto path = std::filesystem::weakly_canonical(asked, ec);
+  folder->path = path.native();
+  folder->inside =
+      !ec && inside_folder(content, path) && !folder->path.empty() && folder->path.back() != '/';
+  if (folder->inside && path != content)
+    folder->name = path.lexically_relative(content).generic_string();
+  if (folder->inside) list_folder(*folder);
+  // Kept only when it can be known to be the same later.
+  if (!now) return folder;
+  folder->device = now->device;
+  folder->inode = now->inode;
+  folder->changed_ns = now->changed_ns;
+  folder->modified_ns = now->modified_ns;
+  const std::lock_guard lock(mutex);
+  // A folder may be written many ways ("a/../a"): the table is kept small.
+  constexpr std::size_t kMostFolders = 64;
+  if (known.size() >= kMostFolders) known.clear();
+  known[std::move(key)] = folder;
+  return folder;
+}
+
 PicturePaths::Found PicturePaths::find(std::string_view written) {
   // A plain file (no link) in a folder already resolved is that folder's
   // path and its name; anything else (a link, no file, a name such as "..",
@@ -94,20 +157,9 @@ PicturePaths::Found PicturePaths::find(std::string_view written) {
   const std::string_view folder_text =
       slash == std::string_view::npos ? std::string_view{} : written.substr(0, slash);
   auto at = folders_.find(folder_text);
-  if (at == folders_.end()) {
-    std::error_code ec;
-    const auto path = std::filesystem::weakly_canonical(scene_folder_ / folder_text, ec);
-    at = folders_.try_emplace(folder_text).first;
-    Folder& folder = at->second;
-    folder.path = path.native();
-    folder.inside =
-        !ec && inside_folder(content_, path) && !folder.path.empty() && folder.path.back() != '/';
-    if (folder.inside && path != content_)
-      folder.name = path.lexically_relative(content_).generic_string();
-    // In place: the views of the listing would not survive a move.
-    if (folder.inside) list(folder);
-  }
-  const Folder& folder = at->second;
+  if (at == folders_.end())
+    at = folders_.emplace(folder_text, picture_folder(scene_folder_, folder_text, content_)).first;
+  const PictureFolder& folder = *at->second;
   if (!folder.inside) return find_slowly(written);
   if (folder.listed && !std::binary_search(folder.files.begin(), folder.files.end(), name))
     return find_slowly(written);

@@ -71,13 +71,16 @@ void Engine::run_frame(double now) {
     // The checks of the stages that are empty in most frames are made here.
     if (scene_->creation_due()) stage_create();
     if (!inputs_.empty()) stage_input();
-    stage_start();
+    if (scene_->start_due()) stage_start();
     stage_every_frame();
     if (!presses_.empty()) stage_presses();
     if (!delayed_.empty()) stage_delayed();
     if (!tasks_.empty()) stage_tasks();
     stage_gui();
-    stage_end();
+    if (load_now_ || background_) [[unlikely]]
+      stage_end();
+    else
+      ++frame_;
   } catch (const QuitSignal&) {
     quitting_ = true;
   }
@@ -123,23 +126,26 @@ void Engine::report_current_exception(std::string_view where) {
 }
 
 // --- stages -----------------------------------------------------------------
+//
+// The stages that most frames skip are kept out of line: inlined into
+// run_frame(), they made every frame save and restore registers for them.
 
 void Engine::run_hook(BehaviourState& b, void (*hook)(Behaviour&), std::string_view what) {
   if (hook != nullptr) guarded(b.behaviour->class_info().name, what, [&] { hook(*b.behaviour); });
 }
 
-void Engine::stage_create() {
+[[gnu::noinline]] void Engine::stage_create() {
   scene_->run_creations(
       [&](BehaviourState& b) { run_hook(b, b.behaviour->class_info().hooks.created, "created"); });
 }
 
-void Engine::stage_input() {
+[[gnu::noinline]] void Engine::stage_input() {
   inputs_now_.swap(inputs_);
   for (auto& q : inputs_now_) run_input(q);
   inputs_now_.clear();
 }
 
-void Engine::stage_presses() {
+[[gnu::noinline]] void Engine::stage_presses() {
   // What a press changed is first seen by the per-frame calls of the next frame.
   late_calls_ran_ = true;
   presses_now_.swap(presses_);
@@ -153,9 +159,8 @@ void Engine::stage_start() {
   });
 }
 
-void Engine::refresh_calls() {
+void Engine::resolve_calls() {
   const Scene& s = *scene_;
-  if (calls_serial_ == s.serial() && calls_epoch_ == s.epoch()) return;
   calls_serial_ = s.serial();
   calls_epoch_ = s.epoch();
   const auto fill = [&s](std::vector<FrameCall>& calls, std::span<const std::uint32_t> slots,
@@ -176,27 +181,34 @@ void Engine::refresh_calls() {
 
 void Engine::run_calls(const std::vector<FrameCall>& calls, std::span<const std::uint32_t> slots,
                        HookMember hook, std::string_view what) {
-  Scene& s = *scene_;
+  const Scene& s = *scene_;
   const std::uint64_t epoch = s.epoch();
   for (const FrameCall& c : calls) {
     guarded(c.name, [&c] { c.hook(*c.behaviour); });
     if (s.epoch() != epoch) [[unlikely]] {
-      // A call changed the scene: the rest are taken as they stand now.
-      for (std::size_t pos = c.pos + 1; pos < slots.size(); ++pos) {
-        BehaviourState& b = s.behaviours()[slots[pos]];
-        if (b.started && s.usable(b)) run_hook(b, b.behaviour->class_info().hooks.*hook, what);
-      }
+      run_rest(c.pos + 1, slots, hook, what);
       return;
     }
   }
 }
 
-void Engine::stage_every_frame() {
-  refresh_calls();
-  run_calls(every_frame_calls_, scene_->every_frame(), &Hooks::every_frame, "every_frame");
+// A call changed the scene: the rest are taken as they stand now.
+[[gnu::noinline]] void Engine::run_rest(std::size_t from, std::span<const std::uint32_t> slots,
+                                        HookMember hook, std::string_view what) {
+  Scene& s = *scene_;
+  for (std::size_t pos = from; pos < slots.size(); ++pos) {
+    BehaviourState& b = s.behaviours()[slots[pos]];
+    if (b.started && s.usable(b)) run_hook(b, b.behaviour->class_info().hooks.*hook, what);
+  }
 }
 
-void Engine::stage_delayed() {
+void Engine::stage_every_frame() {
+  refresh_calls();
+  if (!every_frame_calls_.empty())
+    run_calls(every_frame_calls_, scene_->every_frame(), &Hooks::every_frame, "every_frame");
+}
+
+[[gnu::noinline]] void Engine::stage_delayed() {
   if (delayed_.empty()) return;
   // Take out everything due now first: calls made from here on are for later frames.
   std::size_t kept = 0;
@@ -233,7 +245,7 @@ bool Engine::task_ready(const TaskEntry& t) {
   return false;
 }
 
-void Engine::stage_tasks() {
+[[gnu::noinline]] void Engine::stage_tasks() {
   const std::size_t count = tasks_.size();
   bool finished_any = false;
   for (std::size_t i = 0; i < count; ++i) {
@@ -270,24 +282,29 @@ void Engine::stage_tasks() {
 void Engine::stage_gui() {
   draws_.clear();
   refresh_calls();
-  run_calls(gui_calls_, scene_->gui(), &Hooks::gui, "gui");
-  if (draws_ != last_draws_) {
-    if (events_ != nullptr) {
-      std::string detail;
-      for (const auto& d : draws_) {
-        if (!detail.empty()) detail += "; ";
-        detail += picture_names_[d.picture] + " " + std::to_string(static_cast<int>(d.rect.x)) +
-                  " " + std::to_string(static_cast<int>(d.rect.y)) + " " +
-                  std::to_string(static_cast<int>(d.rect.w)) + " " +
-                  std::to_string(static_cast<int>(d.rect.h));
-      }
-      emit("gui", detail);
-    }
-    last_draws_.swap(draws_);
-  }
+  if (!gui_calls_.empty()) run_calls(gui_calls_, scene_->gui(), &Hooks::gui, "gui");
+  // Nothing drawn, as before: the common case, with no compare.
+  if (draws_.empty() && last_draws_.empty()) return;
+  if (draws_ != last_draws_) trace_draws();
 }
 
-void Engine::stage_end() {
+// The drawing changed: traced, and kept as the last one.
+[[gnu::noinline]] void Engine::trace_draws() {
+  if (events_ != nullptr) {
+    std::string detail;
+    for (const auto& d : draws_) {
+      if (!detail.empty()) detail += "; ";
+      detail += picture_names_[d.picture] + " " + std::to_string(static_cast<int>(d.rect.x)) + " " +
+                std::to_string(static_cast<int>(d.rect.y)) + " " +
+                std::to_string(static_cast<int>(d.rect.w)) + " " +
+                std::to_string(static_cast<int>(d.rect.h));
+    }
+    emit("gui", detail);
+  }
+  last_draws_.swap(draws_);
+}
+
+[[gnu::noinline]] void Engine::stage_end() {
   std::optional<std::pair<int, std::shared_ptr<const PreparedScene>>> next;
   if (load_now_) {
     const int index = *load_now_;

@@ -199,9 +199,18 @@ class Engine final : public Runtime, public Dispatcher, private SceneListener {
     CallName name;
   };
   using HookMember = void (*Hooks::*)(Behaviour&);
-  void refresh_calls();
+  // Inline: in a steady frame the lists stand, and both the per-frame and
+  // the GUI stage ask.
+  void refresh_calls() {
+    if (calls_serial_ != scene_->serial() || calls_epoch_ != scene_->epoch()) [[unlikely]]
+      resolve_calls();
+  }
+  void resolve_calls();
   void run_calls(const std::vector<FrameCall>& calls, std::span<const std::uint32_t> slots,
                  HookMember hook, std::string_view what);
+  void run_rest(std::size_t from, std::span<const std::uint32_t> slots, HookMember hook,
+                std::string_view what);
+  void trace_draws();
 
   void report(std::string_view kind, std::string_view detail);
   // The one place that turns an error of app code into its report.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -20,10 +21,21 @@ class IdTable {
     bool given = false;       // whether an object gives it as its "id"
   };
 
+  // Room for `count` ids without growing.
+  void reserve(std::size_t count) {
+    std::size_t size = 64;
+    while (size < count * 2) size *= 2;
+    if (size > slots_.size()) {
+      const std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+      for (const Slot& slot : old)
+        if (slot.taken) slots_[slot_of(slots_, slot.id, slot.hash)] = slot;
+    }
+  }
+
   // Valid until the next id is added.
   Ids& operator[](std::string_view id) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::size_t hash = std::hash<std::string_view>{}(id);
+    const std::size_t hash = hash_of(id);
     Slot& slot = slots_[slot_of(slots_, id, hash)];
     if (!slot.taken) {
       slot = {id, hash, {}, true};
@@ -33,7 +45,7 @@ class IdTable {
   }
   [[nodiscard]] const Ids* find(std::string_view id) const {
     if (slots_.empty()) return nullptr;
-    const Slot& slot = slots_[slot_of(slots_, id, std::hash<std::string_view>{}(id))];
+    const Slot& slot = slots_[slot_of(slots_, id, hash_of(id))];
     return slot.taken ? &slot.ids : nullptr;
   }
 
@@ -44,6 +56,24 @@ class IdTable {
     Ids ids;
     bool taken = false;
   };
+  // Eight letters at a time, inline: ids are short, and the library's hash
+  // is a call that reads them a byte at a time at the end.
+  static std::size_t hash_of(std::string_view id) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = id.size() * kMul;
+    const char* p = id.data();
+    std::size_t n = id.size();
+    for (; n >= 8; n -= 8, p += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, 8);
+      h = (h ^ word) * kMul;
+      h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, p, n);
+    h = (h ^ tail) * kMul;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
   // The slot of `id`, or the free one where it would go.
   static std::size_t slot_of(const std::vector<Slot>& slots, std::string_view id,
                              std::size_t hash) {
@@ -51,12 +81,7 @@ class IdTable {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask)
       if (!slots[i].taken || (slots[i].hash == hash && slots[i].id == id)) return i;
   }
-  void grow() {
-    const std::vector<Slot> old =
-        std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(64, slots_.size() * 2)));
-    for (const Slot& slot : old)
-      if (slot.taken) slots_[slot_of(slots_, slot.id, slot.hash)] = slot;
-  }
+  void grow() { reserve(std::max<std::size_t>(32, slots_.size())); }
 
   std::vector<Slot> slots_;
   std::size_t used_ = 0;

@@ -1,4 +1,5 @@
 // The handles' operations, carried out by the scene they belong to.
+#include <algorithm>
 #include <string>
 
 #include "engine/scene.hpp"
@@ -44,6 +45,52 @@ std::string_view ObjectRef::name() const {
 }
 
 void ObjectRef::destroy() const { scene_of(*this).destroy(*this); }
+
+void ObjectList::set_active_walk(int n, bool active) const {
+  const detail::SceneAnchor& anchor = *checked_anchor_;
+  if (n > checked_ || anchor.lives != checked_lives_) {
+    set_active_checking(0, n, active);
+    return;
+  }
+  // The entries found holding `active` at this count of switches still do.
+  const bool kept = active == settled_value_ && anchor.switches == settled_switches_;
+  const int from = kept ? std::min(settled_, n) : 0;
+  const std::uint64_t switches = anchor.switches;
+  for (int i = from; i < n; ++i) {
+    const ObjectRef& ref = items_[static_cast<std::size_t>(i)];
+    if (anchor.objects[ref.index_].active_self == active) continue;
+    detail::switch_active(ref, active);
+    // What hears of the switch could have ended objects.
+    if (anchor.lives != checked_lives_) {
+      set_active_checking(i + 1, n, active);
+      return;
+    }
+  }
+  if (anchor.switches != switches) {
+    settled_ = 0;  // found again on the next call, with no switch in between
+    return;
+  }
+  settled_ = kept ? std::max(settled_, n) : n;
+  settled_value_ = active;
+  settled_switches_ = switches;
+}
+
+void ObjectList::set_active_checking(int from, int n, bool active) const {
+  for (int i = from; i < n; ++i) at(i).set_active(active);
+  // Every write went through: find how far the entries live in one scene,
+  // so that the next calls can take them unchecked while none has ended.
+  checked_ = 0;
+  settled_ = 0;
+  if (items_.empty()) return;
+  const detail::SceneAnchor* anchor = items_.front().anchor_;
+  while (checked_ < size_) {
+    const ObjectRef& ref = items_[static_cast<std::size_t>(checked_)];
+    if (ref.anchor_ != anchor || !ref.valid()) break;
+    ++checked_;
+  }
+  checked_anchor_ = anchor;
+  checked_lives_ = anchor->lives;
+}
 
 void ButtonRef::add_listener(const Behaviour& owner, std::function<void()> listener) const {
   ObjectState& o = scene_of(object_).object(object_);

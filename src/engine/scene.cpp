@@ -43,7 +43,9 @@ detail::SceneAnchor* take_anchor(Scene* scene) {
 void give_back(detail::SceneAnchor* anchor) {
   AnchorPool& pool = anchor_pool();
   const std::lock_guard lock(pool.mutex);
-  *anchor = {};
+  // Lives count on: a list checked in the scene that ended must not pass
+  // as checked in the next one.
+  *anchor = {.lives = anchor->lives + 1, .switches = anchor->switches};
   pool.free.push_back(anchor);
 }
 }  // namespace
@@ -135,6 +137,7 @@ void Scene::throw_invalid() {
 
 void Scene::switch_active(std::uint32_t index, bool active) {
   slots_[index].active_self = active;
+  ++anchor_->switches;
   ++epoch_;
   if (active) activation_dirty_ = true;
   listener_.active_changed(*objects_[index].prepared, active);
@@ -158,6 +161,7 @@ void Scene::destroy(const ObjectRef& r) {
     slots_[index].alive = false;
     ++slots_[index].generation;
   }
+  ++anchor_->lives;
   ++epoch_;
   for (auto index : subtree)
     for (auto slot : objects_[index].behaviours) end(behaviours_[slot]);

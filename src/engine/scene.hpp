@@ -136,9 +136,14 @@ class Scene {
   // The same for the behaviours created and not yet past their first frame.
   template <class F>
   void run_first_frames(F&& call) {
+    start_epoch_ = epoch_;
     run_pending(pending_start_, &BehaviourState::started,
                 [&](std::uint32_t slot) { call(behaviours_[slot]); });
   }
+  // Whether the first-frame stage could have work: what it waits for (an
+  // object active in its hierarchy, a behaviour's stage) changes the epoch,
+  // so a round that ran at this epoch need not be made again.
+  [[nodiscard]] bool start_due() const { return !pending_start_.empty() && start_epoch_ != epoch_; }
   [[nodiscard]] bool creation_due() const { return activation_dirty_; }
   // Changes whenever a flag, an object's life or a behaviour's stage does:
   // what the engine resolved from them at one epoch holds until the next.
@@ -173,6 +178,8 @@ class Scene {
   // Set when an object was switched on, so that creation calls are due.
   bool activation_dirty_ = true;
   std::uint64_t epoch_ = 0;
+  // The epoch of the last first-frame round (none yet: never equal).
+  std::uint64_t start_epoch_ = ~std::uint64_t{0};
 };
 
 template <class F>

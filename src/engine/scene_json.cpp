@@ -229,21 +229,55 @@ bool Value::pick(std::span<const std::string_view> keys, std::span<std::optional
   return false;
 }
 
+namespace {
+struct SharedParser {
+  simdjson::dom::parser parser;
+  bool busy = false;
+};
+thread_local SharedParser shared_parser;
+}  // namespace
+
+simdjson::dom::parser& Document::take_parser() {
+  if (!shared_parser.busy) {
+    shared_parser.busy = true;
+    took_shared_ = true;
+    return shared_parser.parser;
+  }
+  own_ = std::make_unique<simdjson::dom::parser>();
+  return *own_;
+}
+
+Document::~Document() {
+  if (took_shared_) shared_parser.busy = false;
+}
+
 Document::Document(std::string_view text, const std::filesystem::path& file, bool padded) {
   // The parser's offsets are 32 bits wide.
   if (text.size() >= UINT32_MAX) throw SceneError(file.string() + ": too large to be a scene file");
-  auto parsed = parser_.parse(text.data(), text.size(), !padded);
+  parser_ = &take_parser();
+  // Given back if this throws, as no destructor runs then.
+  struct GiveBack {
+    Document& doc;
+    bool done = false;
+    ~GiveBack() {
+      if (!done && doc.took_shared_) shared_parser.busy = false;
+    }
+  } give_back{*this};
+  simdjson::dom::parser& parser = *parser_;
+  auto parsed = parser.parse(text.data(), text.size(), !padded);
   if (parsed.error() == simdjson::SUCCESS) {
     root_ = parsed.value_unsafe();
+    give_back.done = true;
     return;
   }
   Rewriter library;
   if (!json::sax_parse(text, &library)) bad_json(text, file, library.error_at, library.error);
-  if (parser_.allocate(library.out.size(), library.max_depth + 1) == simdjson::SUCCESS)
-    parsed = parser_.parse(library.out);
+  if (parser.allocate(library.out.size(), library.max_depth + 1) == simdjson::SUCCESS)
+    parsed = parser.parse(library.out);
   if (parsed.error() != simdjson::SUCCESS)
     throw SceneError(file.string() + ": bad JSON: " + simdjson::error_message(parsed.error()));
   root_ = parsed.value_unsafe();
+  give_back.done = true;
 }
 
 }  // namespace zamrosa::scene_json

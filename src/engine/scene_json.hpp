@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -113,10 +114,19 @@ class Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
+  ~Document();
+
   [[nodiscard]] Value root() const { return root_; }
 
  private:
-  simdjson::dom::parser parser_;
+  // The thread's parser, whose buffers outlive the document for the next
+  // one made on the thread (a scene file is parsed into some 14 times its
+  // size), or one of its own while that is in use.
+  simdjson::dom::parser& take_parser();
+
+  std::unique_ptr<simdjson::dom::parser> own_;
+  bool took_shared_ = false;
+  simdjson::dom::parser* parser_ = nullptr;
   simdjson::dom::element root_;
 };
 

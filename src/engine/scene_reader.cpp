@@ -93,6 +93,12 @@ class Reader {
     const auto objects = root.find("objects");
     if (!objects || !objects->is_array())
       fail("the top level", "\"objects\" must be a list of objects");
+    // Room for every object up front: each growth of the list moved every
+    // object read so far, strings and lists and all.
+    const std::size_t count = count_objects(*objects, 1);
+    out_.objects.reserve(count);
+    sources_.reserve(count);
+    ids_.reserve(count);
     std::size_t at = 0;
     for (const Value object : objects->items()) {
       attempt([&] { collect(object, -1, "objects[" + std::to_string(at) + "]", 1); });
@@ -263,6 +269,19 @@ class Reader {
         ++i;
       }
     }
+  }
+
+  // How many objects the list holds, with their children, as far as the
+  // reader will go; anything malformed is left to collect() to report.
+  static std::size_t count_objects(const Value& list, int depth) {
+    std::size_t count = 0;
+    for (const Value object : list.items()) {
+      ++count;
+      if (depth >= kMaxDepth || !object.is_object()) continue;
+      if (const auto children = object.find("children"); children && children->is_array())
+        count += count_objects(*children, depth + 1);
+    }
+    return count;
   }
 
   // "objects[0].children[1]" for the child `i` of the object `parent`.
@@ -516,6 +535,58 @@ class Reader {
 
 namespace {
 
+struct NameEntry {
+  std::string_view text;
+  std::uint32_t index;
+};
+
+// The letter at `depth`, one above its byte, or 0 past the end.
+int letter(const NameEntry& e, std::size_t depth) {
+  return depth < e.text.size() ? static_cast<unsigned char>(e.text[depth]) + 1 : 0;
+}
+
+// Sorts names by their text, equal texts by index (scene order), letter by
+// letter from `depth` on: a three-way split on one letter at a time reads
+// each letter of a shared beginning once, where a sort that compares whole
+// texts reads it again at every comparison (level1's names share long
+// beginnings: "Eighteen page 1 instruction", "Eighteen page 1 picture").
+void sort_names(NameEntry* names, std::size_t count, std::size_t depth) {
+  constexpr std::size_t kFew = 12;
+  while (count > 1) {
+    if (count <= kFew) {
+      std::sort(names, names + count, [depth](const NameEntry& a, const NameEntry& b) {
+        const int c = a.text.substr(std::min(depth, a.text.size()))
+                          .compare(b.text.substr(std::min(depth, b.text.size())));
+        return c != 0 ? c < 0 : a.index < b.index;
+      });
+      return;
+    }
+    const int pivot = letter(names[count / 2], depth);
+    // [0, lt) below, [lt, gt) equal, [gt, count) above.
+    std::size_t lt = 0, i = 0, gt = count;
+    while (i < gt) {
+      const int c = letter(names[i], depth);
+      if (c < pivot)
+        std::swap(names[lt++], names[i++]);
+      else if (c > pivot)
+        std::swap(names[i], names[--gt]);
+      else
+        ++i;
+    }
+    sort_names(names, lt, depth);
+    sort_names(names + gt, count - gt, depth);
+    if (pivot == 0) {
+      // Names equal to the end: in scene order.
+      std::sort(names + lt, names + gt,
+                [](const NameEntry& a, const NameEntry& b) { return a.index < b.index; });
+      return;
+    }
+    names += lt;
+    count = gt - lt;
+    ++depth;
+  }
+}
+
 std::shared_ptr<const PreparedScene> prepare(const scene_json::Document& doc,
                                              const std::filesystem::path& file, std::string name,
                                              const ClassRegistry& classes,
@@ -524,29 +595,9 @@ std::shared_ptr<const PreparedScene> prepare(const scene_json::Document& doc,
   scene->name = std::move(name);
   scene->file = file.string();
   const auto index_names = [&scene] {
-    // Names and indices side by side, so that sorting reads no object, each
-    // with its first eight letters as one number: most names differ there,
-    // and comparing numbers costs less than comparing texts. Equal names
-    // stay in scene order.
-    struct Name {
-      std::uint64_t start;
-      std::string_view text;
-      std::uint32_t index;
-      bool operator<(const Name& other) const {
-        if (start != other.start) return start < other.start;
-        if (text != other.text) return text < other.text;
-        return index < other.index;
-      }
-    };
-    std::vector<Name> names(scene->objects.size());
-    for (std::uint32_t i = 0; i < names.size(); ++i) {
-      const std::string_view text = scene->objects[i].name;
-      std::uint64_t start = 0;  // the letters as unsigned bytes, the first highest
-      for (std::size_t b = 0; b < 8; ++b)
-        start = start << 8 | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0U);
-      names[i] = {start, text, i};
-    }
-    std::sort(names.begin(), names.end());
+    std::vector<NameEntry> names(scene->objects.size());
+    for (std::uint32_t i = 0; i < names.size(); ++i) names[i] = {scene->objects[i].name, i};
+    sort_names(names.data(), names.size(), 0);
     scene->by_name.resize(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) scene->by_name[i] = names[i].index;
   };

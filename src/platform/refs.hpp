@@ -32,6 +32,12 @@ struct SceneAnchor {
   std::uint32_t count = 0;
   ObjectSlot* objects = nullptr;
   Scene* scene = nullptr;
+  // Bumped by every destroy and when the scene ends, never reset, also not
+  // when the anchor passes to another scene: while it holds, every handle
+  // found living under it still lives.
+  std::uint64_t lives = 0;
+  // Bumped by every change of an object's own flag in the scene.
+  std::uint64_t switches = 0;
 };
 
 // Where an unassigned handle points: no object is in it, so the check needs
@@ -45,6 +51,8 @@ inline SceneAnchor no_scene;
 // A flag that changes: the scene traces it and schedules creation calls.
 void switch_active(const ObjectRef& ref, bool active);
 }  // namespace detail
+
+class ObjectList;
 
 // An object of a scene: the scene's anchor and serial, an index into its
 // object table and the generation the object's slot had when the handle was
@@ -87,6 +95,8 @@ class ObjectRef {
   bool operator==(const ObjectRef&) const = default;
 
  private:
+  friend class ObjectList;
+
   // A destroyed object's slot has a generation no handle made before holds,
   // and no handle is made to it after (Scene::ref), so the generation alone
   // tells whether the object lives.
@@ -120,10 +130,39 @@ class ObjectList {
   [[nodiscard]] bool assigned() const { return assigned_; }
   [[nodiscard]] int size() const { return size_; }
 
+  // The same as at(i).set_active(active) for i = 0 to n - 1, in that order,
+  // raising the same error at the same entry after the same writes; but the
+  // entries' handles are checked once for each change of their scene's
+  // object lives, only flags that differ are written, and while no flag of
+  // the scene has changed since the entries were found to hold `active`,
+  // there is nothing to look at (the unlock pass, frame after frame).
+  void set_active_first(int n, bool active) const {
+    const detail::SceneAnchor& anchor = *checked_anchor_;
+    if (n <= settled_ && active == settled_value_ && anchor.switches == settled_switches_ &&
+        anchor.lives == checked_lives_) [[likely]]
+      return;
+    set_active_walk(n, active);
+  }
+
  private:
+  // Out of line: what set_active_first() does when it must look.
+  void set_active_walk(int n, bool active) const;
+  // Entry by entry from `from`, as at() and set_active() do, and then the
+  // entries checked again for the next call.
+  void set_active_checking(int from, int n, bool active) const;
+
   bool assigned_ = false;
   int size_ = 0;  // kept, so that the bound check needs no division
   std::vector<ObjectRef> items_;
+  // The first checked_ entries lived in checked_anchor_'s scene when its
+  // lives counter read checked_lives_; the first settled_ of them held
+  // settled_value_ when its switches counter read settled_switches_.
+  mutable int checked_ = 0;
+  mutable int settled_ = 0;
+  mutable bool settled_value_ = false;
+  mutable const detail::SceneAnchor* checked_anchor_ = &detail::no_scene;
+  mutable std::uint64_t checked_lives_ = 0;
+  mutable std::uint64_t settled_switches_ = 0;
 };
 
 // A picture named by the scene; drawing an unassigned one draws nothing.

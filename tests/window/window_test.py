@@ -549,10 +549,68 @@ def record(args):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+def paint_kinds(log):
+    """The kind of each paint the window logged, in order."""
+    with open(log, encoding="utf-8") as f:
+        return [line.split()[3] for line in f if line.startswith("paint ")]
+
+
+def paints(args):
+    """Paints draw what changed: while the loading veil shows and nothing
+    under it changes, a paint presents nothing new; the veil's end is drawn
+    over a kept image of the scene; what the panel switch under the veil
+    changed is on screen once the veil is gone."""
+    display = Display()
+    folder = tempfile.mkdtemp(prefix="zamrosa-paints-")
+    log = os.path.join(folder, "paint.log")
+    # No ad fills, so that no interstitial comes over the veil.
+    app = App(args.zamrosa, args.scenes, display, args=("--ad-failures", "1"),
+              env={"ZAMROSA_PAINT_LOG": log})
+    try:
+        menu = app.wait_line(r"scene Menu 1")
+        app.find_window()
+        app.wait_line(r"log Interstitial ad failed.*", menu)
+        app.click(*WELCOME_CLOSE)
+        app.wait_screen({(0.2, 0.43): GREEN})
+        mark = app.line_count() - 1
+        app.click(*MENU_START)
+        app.wait_line(r"active Second panel on", mark)
+        settle(app, mark)
+        app.click(*MENU_LESSONS)
+        lessons = app.wait_line(r"scene level1 2")
+        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.22): TAB})
+        before = len(paint_kinds(log))
+
+        app.click(*TAB_STICK)
+        app.wait_line(r"active Panel 2 on", lessons)
+        request = app.wait_line(r"send alladscallings \w+", lessons)
+        veil = app.wait_line(r"gui \S+ 0 0 \d+ \d+", request)
+        end = app.wait_line(r"gui", veil)
+        # The page under the veil, on screen again once it is gone.
+        app.wait_screen({(0.02, 0.5): CANVAS, (0.05, 0.22): TAB})
+        kinds = paint_kinds(log)[before:]
+        check("drawn" in kinds, f"the switched panel was never drawn: {kinds}")
+        # The veil falls 61 frames after the press that raised it, with
+        # nothing under it changing meanwhile.
+        frames = int(app.lines()[end].split()[0]) - int(app.lines()[veil].split()[0])
+        check(frames == 61, f"the veil stood {frames} frames")
+        check("skipped" in kinds, f"every paint under the veil drew again: {kinds}")
+        # The veil's end, over the scene as it stood: drawn over a kept image
+        # of it, not with the scene drawn again object by object.
+        later = [kind for kind in kinds[kinds.index("skipped"):] if kind != "skipped"]
+        check(later and set(later) <= {"composed", "overlaid"},
+              f"the veil's end was not drawn over the kept scene: {kinds}")
+    finally:
+        app.close(remove=not args.keep)
+        display.close()
+        if not args.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("test", choices=("session", "push", "signals", "record"))
+    parser.add_argument("test", choices=("session", "push", "signals", "record", "paints"))
     parser.add_argument("--zamrosa", required=True)
     parser.add_argument("--scenes", required=True)
     parser.add_argument("--shots", help="save screenshots of the session in this folder")
@@ -562,7 +620,8 @@ def main():
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
     try:
-        {"session": session, "push": push, "signals": signals, "record": record}[args.test](args)
+        {"session": session, "push": push, "signals": signals, "record": record,
+         "paints": paints}[args.test](args)
     except Failed as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1

@@ -81,7 +81,8 @@ class Screenshot:
 class App:
     """One run of the window in its own data, runtime and home folders."""
 
-    def __init__(self, zamrosa, scenes, display, args=(), keep=None, file_limit=None):
+    def __init__(self, zamrosa, scenes, display, args=(), keep=None, file_limit=None,
+                 env=None):
         self.zamrosa = zamrosa
         self.display = display
         self.dir = keep or tempfile.mkdtemp(prefix="zamrosa-window-")
@@ -91,7 +92,7 @@ class App:
         runtime = os.path.join(self.dir, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         self.env = dict(os.environ, DISPLAY=display.name, HOME=self.dir,
-                        XDG_DATA_HOME=self.data, XDG_RUNTIME_DIR=runtime)
+                        XDG_DATA_HOME=self.data, XDG_RUNTIME_DIR=runtime, **(env or {}))
         # In a sanitizer build the desktop's GL driver, unloaded at exit,
         # leaves leaks that cannot be told apart; the app's own code is
         # leak-checked by the unit tests.

@@ -41,10 +41,14 @@ DesktopJavaBridge::Object& DesktopJavaBridge::object(JavaObject o) {
 JavaObject DesktopJavaBridge::add(Object o) {
   const std::uint32_t id = next_id_++;
   objects_.emplace(id, std::move(o));
+  added_since_step_ = true;
   return {id};
 }
 
 void DesktopJavaBridge::end_step() {
+  // Most frames make no object: then there is nothing to let go of.
+  if (!added_since_step_) return;
+  added_since_step_ = false;
   std::erase_if(objects_, [this](const auto& entry) { return entry.first != activity_; });
 }
 

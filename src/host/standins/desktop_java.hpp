@@ -64,6 +64,7 @@ class DesktopJavaBridge final : public JavaBridge {
   std::map<std::uint32_t, Object> objects_;
   std::uint32_t next_id_ = 1;
   std::optional<std::uint32_t> activity_;
+  bool added_since_step_ = false;  // an object was made since the last end_step()
   std::optional<ShareSheet> sheet_;
   std::string fail_next_;
 };

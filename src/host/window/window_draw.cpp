@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/tools/picture_scan.hpp"
@@ -63,13 +66,27 @@ Color caption_color(const Scene& scene, std::uint32_t index) {
 Painter::Painter(SDL_Renderer* renderer, std::string font_file)
     : renderer_(renderer), font_file_(std::move(font_file)) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const char* all = std::getenv("ZAMROSA_PAINT_ALL");
+  paint_all_ = all != nullptr && all[0] != '\0' && std::string_view(all) != "0";
+  if (const char* file = std::getenv("ZAMROSA_PAINT_LOG"); file != nullptr && file[0] != '\0') {
+    log_ = std::fopen(file, "we");
+    if (log_ == nullptr)
+      SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "cannot write the paint log %s", file);
+    else
+      std::setvbuf(log_, nullptr, _IOLBF, 0);  // followed as the app runs
+  }
 }
 
-Painter::~Painter() = default;
+Painter::~Painter() {
+  if (log_ != nullptr) std::fclose(log_);
+}
 
 void Painter::drop_textures() {
   trim(pictures_, 0, true);
   trim(texts_, 0, true);
+  kept_.reset();
+  kept_key_.reset();
+  shown_ = false;
 }
 
 void Painter::paint(Engine& engine, const StandIns& standins,
@@ -86,22 +103,80 @@ void Painter::paint(Engine& engine, const StandIns& standins,
   screen_ = {w, h};
   ++stamp_;
   paint_start_ = SDL_GetPerformanceCounter();
-  behind_ = false;
 
+  Scene* scene = engine.scene();
+  const StillKey still{scene, scene != nullptr ? scene->serial() : 0,
+                       scene != nullptr ? scene->epoch() : 0, screen_};
+  overlay_.clear();
+  record_overlay(engine, standins, pressed, overlay_);
+  // The window shows this still scene already, under the last overlay.
+  const bool same_still = !paint_all_ && shown_ && shown_still_ == still;
+  // Nothing changed since the last paint, which drew everything: the window
+  // shows it already (the loading veil, second after second).
+  if (same_still && overlay_ == shown_overlay_) {
+    log_paint(engine, "skipped");
+    return;
+  }
+  behind_ = false;
+  // A scene that has just changed is drawn straight to the window: it may
+  // change again at once (a scene's first frames do). Kept once something
+  // over it changes while it stays as it is.
+  const char* kind = "drawn";
+  bool kept = !paint_all_ && kept_key_ == still;
+  if (kept) {
+    kind = "overlaid";
+  } else if (same_still) {
+    kind = "composed";
+    kept = compose_still(engine);
+  }
   SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
   SDL_RenderClear(renderer_);
-  if (Scene* scene = engine.scene()) draw_scene(engine, *scene, pressed);
+  if (kept) {
+    SDL_RenderCopy(renderer_, kept_.get(), nullptr, nullptr);
+  } else if (scene != nullptr) {
+    scene_ops_.clear();
+    record_scene(*scene, scene_ops_);
+    draw(engine, scene_ops_);
+  }
   // The GUI pass, in pixels, over the scene: its textures cover their
-  // rectangles (the loading veil covers the screen).
-  for (const Draw& d : engine.draws()) picture(engine, d.picture, d.rect, true);
-  draw_standins(standins);
+  // rectangles (the loading veil covers the screen); then the stand-ins.
+  draw(engine, overlay_);
   SDL_RenderPresent(renderer_);
+  shown_ = !behind_;  // a paint that ran out of time must be made again
+  shown_still_ = still;
+  shown_overlay_.swap(overlay_);
+  log_paint(engine, kind);
 
   trim(pictures_, kPictureCache);
   trim(texts_, kTextCache);
 }
 
-void Painter::draw_scene(Engine& engine, Scene& scene, std::optional<std::uint32_t> pressed) {
+bool Painter::compose_still(Engine& engine) {
+  kept_key_.reset();
+  Scene* scene = engine.scene();
+  if (scene == nullptr || SDL_RenderTargetSupported(renderer_) == SDL_FALSE) return false;
+  if (!kept_ || kept_size_.width != screen_.width || kept_size_.height != screen_.height) {
+    kept_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  std::max(1, screen_.width), std::max(1, screen_.height)));
+    kept_size_ = screen_;
+    if (!kept_) return false;
+    // Copied over the backdrop as it is: it covers the whole window.
+    SDL_SetTextureBlendMode(kept_.get(), SDL_BLENDMODE_NONE);
+  }
+  if (SDL_SetRenderTarget(renderer_, kept_.get()) != 0) return false;
+  SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
+  SDL_RenderClear(renderer_);
+  scene_ops_.clear();
+  record_scene(*scene, scene_ops_);
+  draw(engine, scene_ops_);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  // An image that ran out of time to make its pictures is made again next
+  // paint, with more of them.
+  if (!behind_) kept_key_ = StillKey{scene, scene->serial(), scene->epoch(), screen_};
+  return true;
+}
+
+void Painter::record_scene(const Scene& scene, std::vector<Op>& ops) {
   const auto w = static_cast<float>(screen_.width);
   const auto h = static_cast<float>(screen_.height);
   const auto on_screen = [&](const Rect& f) { return Rect{f.x * w, f.y * h, f.w * w, f.h * h}; };
@@ -111,29 +186,62 @@ void Painter::draw_scene(Engine& engine, Scene& scene, std::optional<std::uint32
     if (!scene.active_in_hierarchy(i)) continue;
     const PreparedObject& o = *scene.object_at(i).prepared;
     const Rect rect = on_screen(o.rect);
-    if (o.color) fill(rect, *o.color);
-    if (o.picture >= 0) picture(engine, scene.picture_id(o.picture), rect, o.picture_fill);
+    if (o.color) ops.push_back({.kind = Op::Kind::fill, .rect = rect, .color = *o.color});
+    if (o.picture >= 0)
+      ops.push_back({.kind = Op::Kind::picture,
+                     .rect = rect,
+                     .picture = scene.picture_id(o.picture),
+                     .stretch = o.picture_fill});
     if (!o.text.empty() && !caption_absent(o))
-      text(o.text, caption_size(o.text, o.text_size, rect), rect, caption_color(scene, i));
+      ops.push_back({.kind = Op::Kind::text,
+                     .rect = rect,
+                     .color = caption_color(scene, i),
+                     .size = caption_size(o.text, o.text_size, rect),
+                     .text = o.text});
   }
-  if (pressed && scene.active_in_hierarchy(*pressed))
-    fill(on_screen(scene.object_at(*pressed).prepared->rect), kPressedShade);
 }
 
-void Painter::draw_standins(const StandIns& standins) {
+void Painter::record_overlay(Engine& engine, const StandIns& standins,
+                             std::optional<std::uint32_t> pressed, std::vector<Op>& ops) {
+  const auto w = static_cast<float>(screen_.width);
+  const auto h = static_cast<float>(screen_.height);
+  if (Scene* scene = engine.scene();
+      scene != nullptr && pressed && scene->active_in_hierarchy(*pressed)) {
+    const Rect& f = scene->object_at(*pressed).prepared->rect;
+    ops.push_back({.kind = Op::Kind::fill,
+                   .rect = {f.x * w, f.y * h, f.w * w, f.h * h},
+                   .color = kPressedShade});
+  }
+  for (const Draw& d : engine.draws())
+    ops.push_back(
+        {.kind = Op::Kind::picture, .rect = d.rect, .picture = d.picture, .stretch = true});
+  record_standins(standins, ops);
+}
+
+void Painter::record_standins(const StandIns& standins, std::vector<Op>& ops) {
   const auto w = static_cast<float>(screen_.width);
   const auto h = static_cast<float>(screen_.height);
   const Rect whole{0, 0, w, h};
+  const auto fill = [&](const Rect& rect, Color color) {
+    ops.push_back({.kind = Op::Kind::fill, .rect = rect, .color = color});
+  };
+  const auto text = [&](std::string caption, float size, const Rect& rect, Color color) {
+    ops.push_back({.kind = Op::Kind::text,
+                   .rect = rect,
+                   .color = color,
+                   .size = size,
+                   .text = std::move(caption)});
+  };
 
   if (const TestAd* banner = standins.banner_on_screen()) {
     const Rect bar = banner_layout(*banner, screen_);
     fill(bar, {0xff, 0xf4, 0xc2, 255});
-    outline(bar, {0xc9, 0xa2, 0x27, 255});
+    ops.push_back({.kind = Op::Kind::outline, .rect = bar, .color = {0xc9, 0xa2, 0x27, 255}});
     const char* state = banner->loaded ? "" : banner->loading ? " (loading)" : " (no fill)";
-    const std::string label = "Test ad" + std::string(state) + " \u00b7 " +
-                              std::to_string(banner->size.width) + "x" +
-                              std::to_string(banner->size.height);
-    text(label, 0.4F * bar.h, bar, kDarkText);
+    std::string label = "Test ad" + std::string(state) + " \u00b7 " +
+                        std::to_string(banner->size.width) + "x" +
+                        std::to_string(banner->size.height);
+    text(std::move(label), 0.4F * bar.h, bar, kDarkText);
   }
 
   if (standins.interstitial_on_screen()) {
@@ -156,6 +264,73 @@ void Painter::draw_standins(const StandIns& standins) {
     fill(layout.cancel, {0x7b, 0x8a, 0x86, 255});
     text("Cancel", 0.03F * h, layout.cancel, kLightText);
   }
+}
+
+void Painter::draw(Engine& engine, const std::vector<Op>& ops) {
+  for (const Op& op : ops) {
+    switch (op.kind) {
+      case Op::Kind::fill:
+        fill(op.rect, op.color);
+        break;
+      case Op::Kind::outline:
+        outline(op.rect, op.color);
+        break;
+      case Op::Kind::picture:
+        picture(engine, op.picture, op.rect, op.stretch);
+        break;
+      case Op::Kind::text:
+        text(op.text, op.size, op.rect, op.color);
+        break;
+    }
+  }
+}
+
+void Painter::log_paint(Engine& engine, const char* kind) {
+  if (log_ == nullptr) return;
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+  Scene* scene = engine.scene();
+  const std::string name = scene != nullptr ? std::string(scene->name()) : "-";
+  std::fprintf(log_, "paint %lld %s %s%s\n", static_cast<long long>(ns), name.c_str(), kind,
+               std::string_view(kind) != "skipped" && behind_ ? " behind" : "");
+  // The first complete drawing of each still scene, as the floor program
+  // draws it.
+  const StillKey still{scene, scene != nullptr ? scene->serial() : 0,
+                       scene != nullptr ? scene->epoch() : 0, screen_};
+  if (scene == nullptr || behind_ || std::string_view(kind) == "skipped" || logged_ == still)
+    return;
+  logged_ = still;
+  std::fprintf(log_, "drawing %lld %s %d %d\n", static_cast<long long>(ns), name.c_str(),
+               screen_.width, screen_.height);
+  scene_ops_.clear();
+  record_scene(*scene, scene_ops_);
+  for (const auto* ops : {&scene_ops_, &shown_overlay_}) {
+    for (const Op& op : *ops) {
+      const Color& c = op.color;
+      const Rect& r = op.rect;
+      switch (op.kind) {
+        case Op::Kind::fill:
+        case Op::Kind::outline:
+          std::fprintf(log_, "%s %d %d %d %d %g %g %g %g\n",
+                       op.kind == Op::Kind::fill ? "fill" : "outline", c.r, c.g, c.b, c.a, r.x, r.y,
+                       r.w, r.h);
+          break;
+        case Op::Kind::picture:
+          std::fprintf(log_, "picture %g %g %g %g %d %s\n", r.x, r.y, r.w, r.h, op.stretch ? 1 : 0,
+                       engine.picture_path(op.picture).c_str());
+          break;
+        case Op::Kind::text: {
+          std::string line = op.text;
+          std::replace(line.begin(), line.end(), '\n', '\x1f');  // one line per caption
+          std::fprintf(log_, "text %d %d %d %d %g %g %g %g %g %s\n", c.r, c.g, c.b, c.a, r.x, r.y,
+                       r.w, r.h, op.size, line.c_str());
+          break;
+        }
+      }
+    }
+  }
+  std::fprintf(log_, "end\n");
 }
 
 void Painter::fill(const Rect& rect, Color color) {

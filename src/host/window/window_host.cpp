@@ -394,6 +394,7 @@ void WindowHost::window_event(const SDL_WindowEvent& event) {
       standins_.set_window_focus(false);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      painter_.invalidate();
       redraw_ = true;
       break;
     case SDL_WINDOWEVENT_CLOSE:
