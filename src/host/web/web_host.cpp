@@ -12,9 +12,6 @@ namespace {
 // frames have run, as the window's does: the hook that listens subscribes
 // before the first one.
 constexpr std::uint64_t kTokenFrame = 2;
-// A delayed call is due in the frame whose time is at or after its own,
-// give or take this much: the headless host's rule.
-constexpr double kDueSlack = 1e-9;
 // A page the browser stopped animating (a hidden tab) does not catch up on
 // every frame it missed: past this many, the app clock stands still for the
 // time it was away, as an app in the background does.
@@ -108,14 +105,7 @@ bool WebHost::frame_needed(double now) const {
 }
 
 std::optional<std::uint64_t> WebHost::first_due_tick() const {
-  std::optional<std::uint64_t> tick;
-  if (const auto due = engine_.next_due()) tick = first_tick_at(*due, kDueSlack);
-  // post_due() answers a load whose time is at or before the tick's.
-  if (const auto load = standins_.next_due()) {
-    const std::uint64_t at = first_tick_at(*load, 0);
-    tick = tick ? std::min(*tick, at) : at;
-  }
-  return tick;
+  return zamrosa::first_due_tick(engine_.next_due(), standins_.next_due());
 }
 
 void WebHost::frame() {

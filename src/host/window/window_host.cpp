@@ -35,9 +35,6 @@ namespace {
 // frames have run: the hook that listens subscribes before the first one.
 constexpr std::uint64_t kTokenFrame = 2;
 constexpr int kFps = kTicksPerSecond;
-// A delayed call is due in the frame whose time is at or after its own,
-// give or take this much: the headless host's rule.
-constexpr double kDueSlack = 1e-9;
 // SDL holds the desktop's screen saver off by nudging it as it handles
 // events, at most every 30 s; while the app asks to stay awake, an idle
 // wait ends sooner than that.
@@ -261,14 +258,7 @@ bool WindowHost::frame_needed(double now) const {
 }
 
 std::optional<std::uint64_t> WindowHost::first_due_tick() const {
-  std::optional<std::uint64_t> tick;
-  if (const auto due = engine_.next_due()) tick = first_tick_at(*due, kDueSlack);
-  // post_due() answers a load whose time is at or before the tick's.
-  if (const auto load = standins_.next_due()) {
-    const std::uint64_t at = first_tick_at(*load, 0);
-    tick = tick ? std::min(*tick, at) : at;
-  }
-  return tick;
+  return zamrosa::first_due_tick(engine_.next_due(), standins_.next_due());
 }
 
 void WindowHost::frame() {
